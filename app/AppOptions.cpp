@@ -1,0 +1,85 @@
+#include "AppOptions.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+template <class T> bool ParseNumber(const char* text, T& out) {
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && ptr == end;
+}
+} // namespace
+
+const char* AppOptions::Usage() {
+    return "usage: rollpaint [options]\n"
+           "  (no options)          play in a window\n"
+           "  --headless            run without a window on a virtual clock (1/60 s a frame)\n"
+           "  --frames N            number of frames to run (headless default 600)\n"
+           "  --seed S              seed of the random generator\n"
+           "  --screenshot OUT.png  render offscreen and write a PNG after the frames\n"
+           "  --size WxH            window or screenshot size (default 1280x720)\n"
+           "  --scene PATH          scene resource path (default Scene)\n"
+           "  --content DIR         content folder\n"
+           "  --help                this text\n";
+}
+
+std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
+    AppOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--frames") {
+            const char* v = value("a frame count");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(v, o.frames) || o.frames < 0) {
+                error = "--frames takes a whole number of frames, not \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            const char* v = value("a number");
+            if (!v) return std::nullopt;
+            uint64_t s = 0;
+            if (!ParseNumber(v, s)) {
+                error = "--seed takes a whole number, not \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (a == "--screenshot") {
+            const char* v = value("an output file");
+            if (!v) return std::nullopt;
+            o.screenshot = v;
+        } else if (a == "--size") {
+            const char* v = value("WIDTHxHEIGHT");
+            if (!v) return std::nullopt;
+            std::string s = v;
+            size_t x = s.find('x');
+            if (x == std::string::npos || !ParseNumber(s.substr(0, x).c_str(), o.width) ||
+                !ParseNumber(s.substr(x + 1).c_str(), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
+                o.height > 8192) {
+                error = "--size takes WIDTHxHEIGHT between 16 and 8192, not \"" + s + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--scene") {
+            const char* v = value("a resource path");
+            if (!v) return std::nullopt;
+            o.scene = v;
+        } else if (a == "--content") {
+            const char* v = value("a folder");
+            if (!v) return std::nullopt;
+            o.content = v;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}

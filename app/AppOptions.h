@@ -1,0 +1,22 @@
+#pragma once
+// Command-line options of the rollpaint executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct AppOptions {
+    bool headless = false;
+    bool help = false;
+    int frames = -1; // -1: run until quit (windowed) or the default count (headless)
+    std::optional<uint64_t> seed;
+    std::string content;    // content folder; empty: the built-in default
+    std::string scene = "Scene";
+    std::string screenshot; // output PNG path
+    int width = 1280, height = 720;
+
+    static constexpr int DefaultHeadlessFrames = 600;
+
+    /// Parses argv; on a bad option returns nullopt and sets `error`.
+    static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);
+    static const char* Usage();
+};

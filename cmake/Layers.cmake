@@ -1,0 +1,13 @@
+# A layer is a static library made of every source under its folder. Components register
+# themselves with static objects, so executables link layers whole (rollpaint_link_layers).
+function(rollpaint_layer name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/${dir})
+endfunction()
+
+function(rollpaint_link_layers target)
+  foreach(layer ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>")
+  endforeach()
+endfunction()

@@ -1,0 +1,88 @@
+#pragma once
+// Base of all behaviour attached to scene objects. Override only the hooks you need; the
+// frame calls them in the order documented in docs/ARCHITECTURE.md.
+#include "Object.h"
+#include "SceneObject.h"
+#include "Log.h"
+#include "routines/Routine.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Collider;
+struct Collision;
+class Scene;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    SceneObject& sceneObject() const { return *_owner; }
+    Transform& transform() const { return _owner->transform(); }
+    Scene& scene() const { return _owner->scene(); }
+    const std::string& name() const { return _owner->name(); }
+    const std::string& tag() const { return _owner->tag(); }
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    /// Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    template <class T> T* GetComponent() const { return _owner->GetComponent<T>(); }
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const {
+        return _owner->GetComponentInParent<T>(includeInactive);
+    }
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+        return _owner->GetComponentInChildren<T>(includeInactive);
+    }
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        return _owner->GetComponentsInChildren<T>(includeInactive);
+    }
+
+    /// Starts a routine on this component and runs its first step at once. It ends when it
+    /// finishes, when stopped, or when this component is destroyed or its object deactivated.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+    /// Calls `call` once after `delay` seconds of scaled game time; dropped if this component
+    /// is destroyed first.
+    void CallDelayed(float delay, std::function<void()> call);
+
+    // Hooks, called by the scene and the frame.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    // Contact hooks, fed by the physics layer after each physics step.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+
+    SceneObject* _owner = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enabledHookRan = false; // OnEnable ran and OnDisable has not since
+};
+
+/// Destroyed components are invisible to lookups even before their memory is freed.
+template <class T> T* SceneObject::Cast(Component* c) {
+    return c->IsDestroyed() ? nullptr : dynamic_cast<T*>(c);
+}
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// Base of everything a generational handle can point at (scene objects and components).
+#include <cstdint>
+
+namespace engine {
+
+/// Slot index plus generation. Generation 0 is the null handle.
+struct ObjectId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    constexpr bool operator==(const ObjectId&) const = default;
+};
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId id() const { return _id; }
+    /// True once Destroy has taken effect; the memory may still be live until the frame ends.
+    bool IsDestroyed() const { return _destroyed; }
+
+    /// The live object behind a handle, or nullptr when it has been destroyed.
+    static Object* Resolve(ObjectId id);
+
+protected:
+    /// Makes every handle to this object report null from now on.
+    void MarkDestroyed();
+
+private:
+    ObjectId _id;
+    bool _destroyed = false;
+};
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#include "SceneObject.h"
+
+#include "Component.h"
+#include "Scene.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : _scene(scene), _name(std::move(name)), _transform(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::activeInHierarchy() const {
+    for (const Transform* t = &_transform; t; t = t->parent())
+        if (!t->sceneObject()._activeSelf) return false;
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (active == _activeSelf || IsDestroyed()) return;
+    bool was = activeInHierarchy();
+    _activeSelf = active;
+    bool now = activeInHierarchy();
+    if (was != now) _scene.OnHierarchyActivation(*this, now);
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->_owner = this;
+    _components.push_back(std::move(component));
+    _scene.Register(c);
+}
+
+std::string SceneObject::Path() const {
+    std::string path = _name;
+    for (const Transform* t = _transform.parent(); t; t = t->parent()) path = t->sceneObject()._name + "/" + path;
+    return path;
+}
+
+void SceneObject::OnParentChanged(bool wasActiveInHierarchy) {
+    _scene.OnRootChanged(*this);
+    bool now = activeInHierarchy();
+    if (now != wasActiveInHierarchy) _scene.OnHierarchyActivation(*this, now);
+}
+
+} // namespace engine

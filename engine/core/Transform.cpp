@@ -1,0 +1,127 @@
+#include "Transform.h"
+
+#include "SceneObject.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+Vec3 SafeDivide(Vec3 a, Vec3 b) {
+    auto d = [](float x, float y) { return y != 0.0f ? x / y : 0.0f; };
+    return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
+}
+} // namespace
+
+void Transform::SetLocalPosition(Vec3 p) {
+    _localPosition = p;
+    Touched();
+}
+void Transform::SetLocalRotation(Quat q) {
+    _localRotation = q.Normalized();
+    Touched();
+}
+void Transform::SetLocalScale(Vec3 s) {
+    _localScale = s;
+    Touched();
+}
+
+Vec3 Transform::position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+
+void Transform::SetPosition(Vec3 p) { SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p); }
+
+Quat Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
+
+void Transform::SetRotation(Quat q) {
+    SetLocalRotation(_parent ? Quat::Inverse(_parent->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vec3 Transform::lossyScale() const {
+    return _parent ? Vec3::Scale(_parent->lossyScale(), _localScale) : _localScale;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Vec3 inParent = _localPosition + _localRotation * Vec3::Scale(_localScale, local);
+    return _parent ? _parent->TransformPoint(inParent) : inParent;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Vec3 inParent = _parent ? _parent->InverseTransformPoint(world) : world;
+    return SafeDivide(Quat::Inverse(_localRotation) * (inParent - _localPosition), _localScale);
+}
+
+Vec3 Transform::TransformVector(Vec3 local) const {
+    Vec3 inParent = _localRotation * Vec3::Scale(_localScale, local);
+    return _parent ? _parent->TransformVector(inParent) : inParent;
+}
+
+void Transform::LookAt(Vec3 target, Vec3 worldUp) {
+    Vec3 d = target - position();
+    if (d.SqrMagnitude() > 1e-12f) SetRotation(Quat::LookRotation(d, worldUp));
+}
+
+bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == _parent) return true;
+    for (Transform* p = parent; p; p = p->_parent)
+        if (p == this) return false;
+    Vec3 worldPos = position();
+    Quat worldRot = rotation();
+    Vec3 worldScale = lossyScale();
+    bool wasActive = _owner.activeInHierarchy();
+    if (_parent) std::erase(_parent->_children, this);
+    _parent = parent;
+    if (_parent) _parent->_children.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        _localScale = _parent ? SafeDivide(worldScale, _parent->lossyScale()) : worldScale;
+    }
+    Touched();
+    _owner.OnParentChanged(wasActive);
+    return true;
+}
+
+size_t Transform::GetSiblingIndex() const {
+    if (!_parent) return 0;
+    auto it = std::find(_parent->_children.begin(), _parent->_children.end(), this);
+    return static_cast<size_t>(it - _parent->_children.begin());
+}
+
+void Transform::SetSiblingIndex(size_t index) {
+    if (!_parent) return;
+    auto& c = _parent->_children;
+    std::erase(c, this);
+    c.insert(c.begin() + static_cast<std::ptrdiff_t>(std::min(index, c.size())), this);
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (Transform* c : _children) {
+        if (c->_owner.name() != head) continue;
+        if (slash == std::string::npos) return c;
+        if (Transform* t = c->Find(path.substr(slash + 1))) return t;
+    }
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* p = this; p; p = p->_parent)
+        if (p == ancestor) return true;
+    return false;
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return t;
+}
+
+uint64_t Transform::version() const { return _parent ? _version + _parent->version() : _version; }
+
+} // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale relative to its parent;
+// world values are derived through the parent chain.
+#include "Quat.h"
+#include "Vec3.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : _owner(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& sceneObject() const { return _owner; }
+
+    Vec3 localPosition() const { return _localPosition; }
+    void SetLocalPosition(Vec3 p);
+    Quat localRotation() const { return _localRotation; }
+    void SetLocalRotation(Quat q);
+    Vec3 localScale() const { return _localScale; }
+    void SetLocalScale(Vec3 s);
+    Vec3 localEulerAngles() const { return _localRotation.eulerAngles(); }
+    void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
+
+    Vec3 position() const;
+    void SetPosition(Vec3 p);
+    Quat rotation() const;
+    void SetRotation(Quat q);
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+    /// World scale as the product of the local scales up the chain.
+    Vec3 lossyScale() const;
+    void SetPositionAndRotation(Vec3 p, Quat q);
+
+    Vec3 forward() const { return rotation() * Vec3::Forward(); }
+    Vec3 right() const { return rotation() * Vec3::Right(); }
+    Vec3 up() const { return rotation() * Vec3::Up(); }
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
+    Vec3 InverseTransformDirection(Vec3 world) const { return Quat::Inverse(rotation()) * world; }
+    Vec3 TransformVector(Vec3 local) const;
+
+    void Translate(Vec3 delta) { SetPosition(position() + delta); }
+    /// Turns so that forward points at `target`.
+    void LookAt(Vec3 target, Vec3 worldUp = Vec3::Up());
+    void Rotate(Vec3 eulerDegrees) { SetLocalRotation(_localRotation * Quat::Euler(eulerDegrees)); }
+
+    Transform* parent() const { return _parent; }
+    /// Re-parents; with `worldPositionStays` the world placement is kept, otherwise the local.
+    /// Refuses (and returns false) to make an object its own ancestor.
+    bool SetParent(Transform* parent, bool worldPositionStays = true);
+    size_t childCount() const { return _children.size(); }
+    Transform* GetChild(size_t index) const { return index < _children.size() ? _children[index] : nullptr; }
+    const std::vector<Transform*>& children() const { return _children; }
+    size_t GetSiblingIndex() const;
+    void SetSiblingIndex(size_t index);
+    /// Child by name; a path "a/b" descends.
+    Transform* Find(const std::string& path) const;
+    bool IsChildOf(const Transform* ancestor) const;
+    Transform* root();
+
+    /// Bumped by every change of this transform or an ancestor, so systems can resync.
+    uint64_t version() const;
+
+private:
+    friend class Scene;
+    void Touched() { ++_version; }
+
+    SceneObject& _owner;
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+    Vec3 _localPosition;
+    Quat _localRotation;
+    Vec3 _localScale{1.0f, 1.0f, 1.0f};
+    uint64_t _version = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#include "Input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Touch* Input::FindTouch(int fingerId) {
+    for (auto& t : _touches)
+        if (t.fingerId == fingerId) return &t;
+    return nullptr;
+}
+
+void Input::BeginTouch(int fingerId, Vec2 position) {
+    if (Touch* t = FindTouch(fingerId)) {
+        t->deltaPosition = position - t->position;
+        t->position = position;
+        return;
+    }
+    _touches.push_back({fingerId, position, {}, TouchPhase::Began});
+}
+
+void Input::MoveTouch(int fingerId, Vec2 position) {
+    Touch* t = FindTouch(fingerId);
+    if (!t) return BeginTouch(fingerId, position);
+    t->deltaPosition += position - t->position;
+    t->position = position;
+    if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
+}
+
+void Input::EndTouch(int fingerId, bool canceled) {
+    if (Touch* t = FindTouch(fingerId)) t->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+}
+
+void Input::SetPointer(Vec2 position, bool down) {
+    _pointer = position;
+    _pointerDown = down;
+}
+
+void Input::EndFrame() {
+    std::erase_if(_touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (auto& t : _touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    _pointerWasDown = _pointerDown;
+}
+
+void Input::Reset() {
+    _touches.clear();
+    _pointer = {};
+    _pointerDown = _pointerWasDown = false;
+}
+
+} // namespace engine

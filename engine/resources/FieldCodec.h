@@ -1,0 +1,205 @@
+#pragma once
+// How a configured field's JSON value becomes a C++ value. Each codec turns the JSON into an
+// Applier at load time (so type errors surface when the file loads) which writes the value
+// into a fresh component when a template is instantiated (references resolve then).
+//
+// Sections: contexts · plain values · vectors · references · asset references.
+#include "Asset.h"
+#include "core/Color.h"
+#include "core/Quat.h"
+#include "core/Ref.h"
+#include "core/SceneObject.h"
+#include "core/Vec2.h"
+#include "core/Vec3.h"
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+using Json = nlohmann::json;
+class Component;
+class SceneObject;
+class Template;
+
+// ---- contexts ----
+
+/// What a loader knows while reading one file.
+struct LoadContext {
+    std::string file;                         // resource file, for messages
+    const std::vector<std::string>* localIds; // ids declared in the template being read
+    std::vector<std::string> loading;         // resource paths being loaded (cycle check)
+    std::string error;                        // the first error, if any
+};
+
+/// Local ids of one template instance, mapped to what was built for them.
+struct InstantiateContext {
+    std::unordered_map<std::string, SceneObject*> objects;
+    std::unordered_map<std::string, Component*> components;
+    std::string file;
+    std::vector<std::string> errors;
+};
+
+template <class T> using Applier = std::function<void(T&, InstantiateContext*)>;
+
+template <class T, class Enable = void> struct FieldCodec; // specialise for new field types
+
+/// Describes a JSON value briefly for error messages.
+std::string DescribeJson(const Json& j);
+
+// ---- plain values ----
+
+/// Codec for a value fully known at load time. Specialise ValueDecoder<T>::Decode.
+template <class T> struct ValueDecoder;
+/// Enumerations are stored as their integer value (FieldCodec below).
+
+template <class T> struct PlainCodec {
+    static std::optional<Applier<T>> Load(const Json& j, LoadContext& ctx) {
+        T value{};
+        std::string err;
+        if (!ValueDecoder<T>::Decode(j, value, err)) {
+            ctx.error = err;
+            return std::nullopt;
+        }
+        return Applier<T>([value](T& dst, InstantiateContext*) { dst = value; });
+    }
+};
+
+template <> struct ValueDecoder<bool> {
+    static bool Decode(const Json& j, bool& out, std::string& err);
+};
+template <> struct ValueDecoder<int> {
+    static bool Decode(const Json& j, int& out, std::string& err);
+};
+template <> struct ValueDecoder<float> {
+    static bool Decode(const Json& j, float& out, std::string& err);
+};
+template <> struct ValueDecoder<std::string> {
+    static bool Decode(const Json& j, std::string& out, std::string& err);
+};
+template <> struct ValueDecoder<Vec2> {
+    static bool Decode(const Json& j, Vec2& out, std::string& err);
+};
+template <> struct ValueDecoder<Vec3> {
+    static bool Decode(const Json& j, Vec3& out, std::string& err);
+};
+/// Three numbers are Euler angles in degrees; four are a quaternion x, y, z, w.
+template <> struct ValueDecoder<Quat> {
+    static bool Decode(const Json& j, Quat& out, std::string& err);
+};
+/// [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+template <> struct ValueDecoder<Color> {
+    static bool Decode(const Json& j, Color& out, std::string& err);
+};
+
+template <> struct FieldCodec<bool> : PlainCodec<bool> {};
+template <> struct FieldCodec<int> : PlainCodec<int> {};
+template <> struct FieldCodec<float> : PlainCodec<float> {};
+template <> struct FieldCodec<std::string> : PlainCodec<std::string> {};
+template <> struct FieldCodec<Vec2> : PlainCodec<Vec2> {};
+template <> struct FieldCodec<Vec3> : PlainCodec<Vec3> {};
+template <> struct FieldCodec<Quat> : PlainCodec<Quat> {};
+template <> struct FieldCodec<Color> : PlainCodec<Color> {};
+
+template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static std::optional<Applier<E>> Load(const Json& j, LoadContext& ctx) {
+        int v = 0;
+        std::string err;
+        if (!ValueDecoder<int>::Decode(j, v, err)) {
+            ctx.error = err;
+            return std::nullopt;
+        }
+        E e = static_cast<E>(v);
+        return Applier<E>([e](E& dst, InstantiateContext*) { dst = e; });
+    }
+};
+
+// ---- vectors ----
+
+template <class T> struct FieldCodec<std::vector<T>> {
+    static std::optional<Applier<std::vector<T>>> Load(const Json& j, LoadContext& ctx) {
+        if (!j.is_array()) {
+            ctx.error = "expected an array, found " + DescribeJson(j);
+            return std::nullopt;
+        }
+        std::vector<Applier<T>> items;
+        for (size_t i = 0; i < j.size(); ++i) {
+            auto a = FieldCodec<T>::Load(j[i], ctx);
+            if (!a) {
+                ctx.error = "[" + std::to_string(i) + "]: " + ctx.error;
+                return std::nullopt;
+            }
+            items.push_back(std::move(*a));
+        }
+        return Applier<std::vector<T>>([items](std::vector<T>& dst, InstantiateContext* ic) {
+            dst.assign(items.size(), T{});
+            for (size_t i = 0; i < items.size(); ++i) items[i](dst[i], ic);
+        });
+    }
+};
+
+// ---- references inside a template: {"ref": "localId"} or null ----
+
+/// Resolves a local id to a T: a component with that id, or the T on an object with that id.
+Component* ResolveComponentRef(const std::string& id, InstantiateContext& ctx,
+                               const std::function<Component*(SceneObject&)>& find,
+                               const std::function<bool(Component*)>& isT);
+SceneObject* ResolveObjectRef(const std::string& id, InstantiateContext& ctx);
+/// Parses {"ref": "id"} (or null, giving ""); checks the id exists in the template.
+bool ParseLocalRef(const Json& j, LoadContext& ctx, std::string& id);
+
+template <class T> struct FieldCodec<Ref<T>> {
+    static std::optional<Applier<Ref<T>>> Load(const Json& j, LoadContext& ctx) {
+        std::string id;
+        if (!ParseLocalRef(j, ctx, id)) return std::nullopt;
+        return Applier<Ref<T>>([id](Ref<T>& dst, InstantiateContext* ic) {
+            if (id.empty() || !ic) {
+                dst = nullptr;
+                return;
+            }
+            if constexpr (std::is_same_v<T, SceneObject>) {
+                dst = ResolveObjectRef(id, *ic);
+            } else {
+                Component* c = ResolveComponentRef(
+                    id, *ic, [](SceneObject& o) -> Component* { return o.template GetComponent<T>(); },
+                    [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+                dst = c ? dynamic_cast<T*>(c) : nullptr;
+            }
+        });
+    }
+};
+
+// ---- asset references: a resource path string, or null ----
+
+std::shared_ptr<const Template> LoadTemplateForField(const std::string& path, LoadContext& ctx);
+std::shared_ptr<Asset> LoadAssetForField(const std::string& path, LoadContext& ctx);
+
+template <> struct FieldCodec<std::shared_ptr<const Template>> {
+    static std::optional<Applier<std::shared_ptr<const Template>>> Load(const Json& j, LoadContext& ctx);
+};
+
+template <class T> struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+    static std::optional<Applier<std::shared_ptr<T>>> Load(const Json& j, LoadContext& ctx) {
+        if (j.is_null()) return Applier<std::shared_ptr<T>>([](std::shared_ptr<T>& d, InstantiateContext*) { d = nullptr; });
+        if (!j.is_string()) {
+            ctx.error = "expected a resource path, found " + DescribeJson(j);
+            return std::nullopt;
+        }
+        auto asset = LoadAssetForField(j.get<std::string>(), ctx);
+        if (!asset) return std::nullopt;
+        auto typed = std::dynamic_pointer_cast<T>(asset);
+        if (!typed) {
+            ctx.error = "\"" + j.get<std::string>() + "\" is not an asset of the expected type";
+            return std::nullopt;
+        }
+        return Applier<std::shared_ptr<T>>([typed](std::shared_ptr<T>& d, InstantiateContext*) { d = typed; });
+    }
+};
+
+} // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// One declaration per configured field drives loading from JSON (and any tool that lists a
+// component's fields). A class declares them in a static DeclareFields(FieldList<Self>&).
+#include "FieldCodec.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+template <class C> class FieldList {
+public:
+    struct Field {
+        std::string name;
+        std::string kind; // the C++ type, for tools
+        std::function<std::optional<Applier<C>>(const Json&, LoadContext&)> load;
+    };
+
+    template <class T, class B> FieldList& Add(const char* name, T B::*member) {
+        static_assert(std::is_base_of_v<B, C>);
+        Field f;
+        f.name = name;
+        f.kind = typeid(T).name();
+        f.load = [member](const Json& j, LoadContext& ctx) -> std::optional<Applier<C>> {
+            auto a = FieldCodec<T>::Load(j, ctx);
+            if (!a) return std::nullopt;
+            return Applier<C>([member, a = std::move(*a)](C& obj, InstantiateContext* ic) {
+                a(static_cast<B&>(obj).*member, ic);
+            });
+        };
+        _fields.push_back(std::move(f));
+        return *this;
+    }
+
+    const std::vector<Field>& fields() const { return _fields; }
+    const Field* Find(const std::string& name) const {
+        for (const auto& f : _fields)
+            if (f.name == name) return &f;
+        return nullptr;
+    }
+
+private:
+    std::vector<Field> _fields;
+};
+
+template <class C>
+concept HasDeclaredFields = requires(FieldList<C>& list) { C::DeclareFields(list); };
+
+/// Reads every key of `json` except `skipKeys` into appliers for C; unknown keys are errors.
+template <class C>
+bool LoadFields(const FieldList<C>& list, const Json& json, const std::vector<std::string>& skipKeys,
+                LoadContext& ctx, std::vector<Applier<C>>& out) {
+    if (!json.is_object()) {
+        ctx.error = "expected an object, found " + DescribeJson(json);
+        return false;
+    }
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        if (std::find(skipKeys.begin(), skipKeys.end(), it.key()) != skipKeys.end()) continue;
+        const auto* f = list.Find(it.key());
+        if (!f) {
+            ctx.error = "field " + it.key() + ": no such field";
+            return false;
+        }
+        auto a = f->load(it.value(), ctx);
+        if (!a) {
+            ctx.error = "field " + it.key() + ": " + ctx.error;
+            return false;
+        }
+        out.push_back(std::move(*a));
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,323 @@
+#include "Resources.h"
+
+#include "core/Log.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+std::filesystem::path& Root() {
+    static auto* root = new std::filesystem::path("content");
+    return *root;
+}
+std::unordered_map<std::string, std::shared_ptr<const Template>>& TemplateCache() {
+    static auto* cache = new std::unordered_map<std::string, std::shared_ptr<const Template>>();
+    return *cache;
+}
+std::unordered_map<std::string, std::shared_ptr<Asset>>& AssetCache() {
+    static auto* cache = new std::unordered_map<std::string, std::shared_ptr<Asset>>();
+    return *cache;
+}
+
+/// Resource paths are relative and stay inside the content root: content data decides them.
+bool IsSafeRelative(const std::string& path) {
+    if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos || path.find(':') != std::string::npos)
+        return false;
+    std::stringstream ss(path);
+    std::string part;
+    while (std::getline(ss, part, '/'))
+        if (part == ".." || part == ".") return false;
+    return true;
+}
+
+std::optional<Json> ParseFile(const std::string& resourcePath, LoadContext& ctx) {
+    std::string file = resourcePath + ".json";
+    ctx.file = "content/" + file;
+    auto located = Resources::Locate(file);
+    if (!located) {
+        ctx.error = "the resource path \"" + resourcePath + "\" leaves the content folder";
+        return std::nullopt;
+    }
+    std::ifstream in(*located, std::ios::binary);
+    if (!in) {
+        ctx.error = "file not found";
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        size_t byte = std::min<size_t>(e.byte, text.size());
+        size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte), '\n'));
+        ctx.error = "malformed JSON at line " + std::to_string(line) + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+void CollectIds(const Json& node, std::vector<std::string>& ids, std::string& dup) {
+    if (!node.is_object()) return;
+    auto add = [&](const Json& j) {
+        if (!j.contains("id") || !j["id"].is_string()) return;
+        std::string id = j["id"].get<std::string>();
+        if (std::find(ids.begin(), ids.end(), id) != ids.end() && dup.empty()) dup = id;
+        ids.push_back(id);
+    };
+    add(node);
+    if (node.contains("components") && node["components"].is_array())
+        for (const auto& c : node["components"]) add(c);
+    if (node.contains("children") && node["children"].is_array())
+        for (const auto& c : node["children"]) CollectIds(c, ids, dup);
+}
+
+template <class T> bool Optional(const Json& j, const char* key, std::optional<T>& out, LoadContext& ctx) {
+    if (!j.contains(key)) return true;
+    T v{};
+    std::string err;
+    if (!ValueDecoder<T>::Decode(j[key], v, err)) {
+        ctx.error = std::string(key) + ": " + err;
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool ParseNode(const Json& j, const std::string& parentPath, LoadContext& ctx, TemplateNode& node) {
+    static const std::vector<std::string> keys = {"name",  "id",         "tag",      "layer",    "active", "position",
+                                                  "rotation", "scale", "components", "children", "template", "set"};
+    if (!j.is_object()) {
+        ctx.error = parentPath + ": expected an object, found " + DescribeJson(j);
+        return false;
+    }
+    std::string name;
+    if (j.contains("name")) {
+        if (!j["name"].is_string()) {
+            ctx.error = parentPath + ": name: expected a string, found " + DescribeJson(j["name"]);
+            return false;
+        }
+        name = j["name"].get<std::string>();
+    }
+    std::string here = parentPath.empty() ? (name.empty() ? "(root)" : name)
+                                          : parentPath + "/" + (name.empty() ? "(unnamed)" : name);
+    auto fail = [&](const std::string& what) {
+        ctx.error = here + ": " + what;
+        return false;
+    };
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) return fail("unknown key \"" + it.key() + "\"");
+    node.name = name;
+    if (j.contains("id")) {
+        if (!j["id"].is_string()) return fail("id: expected a string");
+        node.id = j["id"].get<std::string>();
+    }
+    if (!Optional(j, "tag", node.tag, ctx) || !Optional(j, "layer", node.layer, ctx) ||
+        !Optional(j, "active", node.active, ctx) || !Optional(j, "position", node.position, ctx) ||
+        !Optional(j, "rotation", node.rotation, ctx) || !Optional(j, "scale", node.scale, ctx))
+        return fail(ctx.error);
+
+    if (j.contains("template")) {
+        if (!j["template"].is_string()) return fail("template: expected a resource path");
+        if (j.contains("components") || j.contains("children"))
+            return fail("a template instance takes no components or children of its own");
+        std::string file = ctx.file;
+        node.instanceOf = Resources::LoadTemplate(j["template"].get<std::string>(), ctx);
+        ctx.file = file;
+        if (!node.instanceOf) return fail("template \"" + j["template"].get<std::string>() + "\": " + ctx.error);
+        if (j.contains("set")) {
+            const Json& set = j["set"];
+            if (!set.is_object()) return fail("set: expected an object of component types");
+            for (auto it = set.begin(); it != set.end(); ++it) {
+                TemplateOverride ov;
+                ov.type = ComponentRegistry::Find(it.key());
+                if (!ov.type) return fail("set: unknown component type \"" + it.key() + "\"");
+                if (!ov.type->loadFields(it.value(), ctx, ov.fields)) return fail(it.key() + ": " + ctx.error);
+                node.overrides.push_back(std::move(ov));
+            }
+        }
+        return true;
+    }
+    if (j.contains("set")) return fail("set: only a template instance takes \"set\"");
+
+    if (j.contains("components")) {
+        const Json& comps = j["components"];
+        if (!comps.is_array()) return fail("components: expected an array");
+        for (size_t i = 0; i < comps.size(); ++i) {
+            const Json& cj = comps[i];
+            std::string at = "components[" + std::to_string(i) + "]";
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                return fail(at + ": expected an object with a \"type\"");
+            TemplateComponent tc;
+            std::string typeName = cj["type"].get<std::string>();
+            tc.type = ComponentRegistry::Find(typeName);
+            if (!tc.type) return fail(at + ": unknown component type \"" + typeName + "\"");
+            if (cj.contains("id")) {
+                if (!cj["id"].is_string()) return fail(at + " " + typeName + ": id: expected a string");
+                tc.id = cj["id"].get<std::string>();
+            }
+            if (cj.contains("enabled")) {
+                if (!cj["enabled"].is_boolean()) return fail(at + " " + typeName + ": enabled: expected true or false");
+                tc.enabled = cj["enabled"].get<bool>();
+            }
+            if (!tc.type->loadFields(cj, ctx, tc.fields)) return fail(typeName + ": " + ctx.error);
+            node.components.push_back(std::move(tc));
+        }
+    }
+    if (j.contains("children")) {
+        const Json& ch = j["children"];
+        if (!ch.is_array()) return fail("children: expected an array");
+        for (const auto& cj : ch) {
+            TemplateNode child;
+            if (!ParseNode(cj, here, ctx, child)) return false;
+            node.children.push_back(std::move(child));
+        }
+    }
+    return true;
+}
+
+struct LoadScope {
+    LoadContext& ctx;
+    LoadScope(LoadContext& c, const std::string& path) : ctx(c) { ctx.loading.push_back(path); }
+    ~LoadScope() { ctx.loading.pop_back(); }
+};
+
+bool CheckPath(const std::string& path, LoadContext& ctx) {
+    if (!IsSafeRelative(path)) {
+        ctx.file = path;
+        ctx.error = "the resource path \"" + path + "\" is not a relative path inside the content folder";
+        return false;
+    }
+    if (std::find(ctx.loading.begin(), ctx.loading.end(), path) != ctx.loading.end()) {
+        ctx.error = "\"" + path + "\" includes itself";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void Resources::SetContentRoot(const std::filesystem::path& root) {
+    Root() = root;
+    ClearCache();
+}
+
+const std::filesystem::path& Resources::contentRoot() { return Root(); }
+
+void Resources::ClearCache() {
+    TemplateCache().clear();
+    AssetCache().clear();
+}
+
+std::optional<std::filesystem::path> Resources::Locate(const std::string& relativeFile) {
+    if (!IsSafeRelative(relativeFile)) return std::nullopt;
+    return Root() / relativeFile;
+}
+
+std::optional<std::string> Resources::ReadText(const std::string& relativeFile) {
+    auto file = Locate(relativeFile);
+    if (!file) {
+        ReportError(relativeFile, "is not a relative path inside the content folder");
+        return std::nullopt;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        ReportError(relativeFile, "file not found");
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void Resources::ReportError(const std::string& path, const std::string& message) {
+    Log::Error("[Resources] " + path + ": " + message);
+}
+
+std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path, LoadContext& parent) {
+    if (auto it = TemplateCache().find(path); it != TemplateCache().end()) return it->second;
+    if (!CheckPath(path, parent)) return nullptr;
+    LoadScope scope(parent, path);
+    LoadContext ctx;
+    ctx.loading = parent.loading;
+    auto json = ParseFile(path, ctx);
+    if (!json) {
+        parent.error = ctx.file + ": " + ctx.error;
+        return nullptr;
+    }
+    if (json->is_object() && json->contains("asset")) {
+        parent.error = ctx.file + ": is a data asset, not a template";
+        return nullptr;
+    }
+    std::vector<std::string> ids;
+    std::string dup;
+    CollectIds(*json, ids, dup);
+    if (!dup.empty()) {
+        parent.error = ctx.file + ": the id \"" + dup + "\" is used twice";
+        return nullptr;
+    }
+    ctx.localIds = &ids;
+    std::string file = ctx.file;
+    TemplateNode root;
+    if (!ParseNode(*json, "", ctx, root)) {
+        parent.error = file + ": " + ctx.error;
+        return nullptr;
+    }
+    auto t = std::make_shared<const Template>(path, std::move(root));
+    TemplateCache()[path] = t;
+    return t;
+}
+
+std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, LoadContext& parent) {
+    if (auto it = AssetCache().find(path); it != AssetCache().end()) return it->second;
+    if (!CheckPath(path, parent)) return nullptr;
+    LoadScope scope(parent, path);
+    LoadContext ctx;
+    ctx.loading = parent.loading;
+    auto json = ParseFile(path, ctx);
+    if (!json) {
+        parent.error = ctx.file + ": " + ctx.error;
+        return nullptr;
+    }
+    if (!json->is_object() || !json->contains("asset") || !(*json)["asset"].is_string()) {
+        parent.error = ctx.file + ": expected an object with an \"asset\" type name";
+        return nullptr;
+    }
+    std::string typeName = (*json)["asset"].get<std::string>();
+    const AssetType* type = ComponentRegistry::FindAsset(typeName);
+    if (!type) {
+        parent.error = ctx.file + ": unknown asset type \"" + typeName + "\"";
+        return nullptr;
+    }
+    std::vector<Applier<Asset>> fields;
+    std::string file = ctx.file;
+    if (!type->loadFields(*json, ctx, fields)) {
+        parent.error = file + ": " + typeName + ": " + ctx.error;
+        return nullptr;
+    }
+    std::shared_ptr<Asset> asset = type->create();
+    asset->_resourcePath = path;
+    for (const auto& f : fields) f(*asset, nullptr);
+    AssetCache()[path] = asset;
+    return asset;
+}
+
+std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path) {
+    LoadContext ctx;
+    auto t = LoadTemplate(path, ctx);
+    if (!t) Log::Error("[Resources] " + ctx.error);
+    return t;
+}
+
+std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path) {
+    LoadContext ctx;
+    auto a = LoadAsset(path, ctx);
+    if (!a) Log::Error("[Resources] " + ctx.error);
+    return a;
+}
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// Content loaded by resource path: "Levels/Level01" reads <content>/Levels/Level01.json once
+// and caches it. Templates are object trees; files with an "asset" key are data assets.
+// Failures log one error naming the file, the object path and the field, and return null.
+#include "Asset.h"
+#include "Template.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace engine {
+
+class Resources {
+public:
+    static void SetContentRoot(const std::filesystem::path& root);
+    static const std::filesystem::path& contentRoot();
+
+    static std::shared_ptr<const Template> LoadTemplate(const std::string& path);
+    static std::shared_ptr<Asset> LoadAsset(const std::string& path);
+
+    /// A data asset of type T, or a template whose root carries a component T.
+    template <class T> static auto Load(const std::string& path) {
+        if constexpr (std::is_base_of_v<Asset, T>) {
+            auto a = LoadAsset(path);
+            auto typed = std::dynamic_pointer_cast<T>(a);
+            if (a && !typed) ReportError(path, "is not an asset of the requested type");
+            return typed;
+        } else {
+            auto t = LoadTemplate(path);
+            if (t && !t->RootHas(typeid(T))) {
+                ReportError(path, "the root object carries no component of the requested type");
+                return std::shared_ptr<const Template>();
+            }
+            return t;
+        }
+    }
+
+    /// Reads a content file as text (nullopt, with an error logged, when it cannot).
+    static std::optional<std::string> ReadText(const std::string& relativeFile);
+    /// The file behind a resource path, or nullopt for a path that leaves the content root.
+    static std::optional<std::filesystem::path> Locate(const std::string& relativeFile);
+    static void ClearCache();
+
+    // Used by field codecs while loading nested content.
+    static std::shared_ptr<const Template> LoadTemplate(const std::string& path, LoadContext& parent);
+    static std::shared_ptr<Asset> LoadAsset(const std::string& path, LoadContext& parent);
+
+private:
+    static void ReportError(const std::string& path, const std::string& message);
+};
+
+} // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// A loaded object tree from a content file, ready to be instantiated any number of times.
+#include "ComponentRegistry.h"
+#include "core/Quat.h"
+#include "core/Vec3.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+class Transform;
+
+struct TemplateComponent {
+    const ComponentType* type = nullptr;
+    std::string id;
+    bool enabled = true;
+    std::vector<Applier<Component>> fields;
+};
+
+/// Field values set on a component of a nested template instance.
+struct TemplateOverride {
+    const ComponentType* type = nullptr;
+    std::vector<Applier<Component>> fields;
+};
+
+struct TemplateNode {
+    std::string name;
+    std::string id;
+    std::optional<std::string> tag;
+    std::optional<int> layer;
+    std::optional<bool> active;
+    std::optional<Vec3> position;
+    std::optional<Quat> rotation;
+    std::optional<Vec3> scale;
+    std::vector<TemplateComponent> components;
+    std::vector<TemplateNode> children;
+    std::shared_ptr<const class Template> instanceOf; // a nested template instance
+    std::vector<TemplateOverride> overrides;
+};
+
+class Template {
+public:
+    Template(std::string path, TemplateNode root) : _path(std::move(path)), _root(std::move(root)) {}
+
+    const std::string& path() const { return _path; }
+    const TemplateNode& root() const { return _root; }
+
+    /// Builds a fresh object tree under `parent` (or at the scene root) keeping the template's
+    /// local placement. Components wake once the whole tree is built.
+    SceneObject* Instantiate(Scene& scene, Transform* parent = nullptr) const;
+    /// Instantiates and returns the root's T (nullptr, with the tree destroyed, if absent).
+    template <class T> T* InstantiateAs(Scene& scene, Transform* parent = nullptr) const {
+        SceneObject* o = Instantiate(scene, parent);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    /// Whether the root carries a component of the given registered type.
+    bool RootHas(std::type_index type) const;
+
+private:
+    std::string _path;
+    TemplateNode _root;
+};
+
+} // namespace engine

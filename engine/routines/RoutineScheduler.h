@@ -1,0 +1,60 @@
+#pragma once
+// Runs routines on their owning components once per frame, and delayed calls.
+#include "Routine.h"
+#include "core/Ref.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+/// What a running routine is waiting for.
+struct RoutineState {
+    Ref<Component> owner;
+    std::vector<Routine> stack; // the routine and the nested routines it is waiting on
+    Yield wait;                 // the latest yield of the top of the stack
+    double resumeAt = 0.0;      // for timed waits, in the clock the wait uses
+    uint64_t yieldFrame = 0;    // the frame of the latest yield: no wait ends in that frame
+    bool stepping = false;
+    bool done = false;
+};
+
+class RoutineScheduler {
+public:
+    RoutineScheduler() = default;
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+    ~RoutineScheduler();
+
+    /// Starts `routine` on `owner` and runs its first step at once.
+    RoutineHandle Start(Component* owner, Routine routine);
+    void Stop(const RoutineHandle& handle);
+    void StopAll(const Component* owner);
+    /// Runs `call` after `delay` seconds of scaled game time, unless `owner` is destroyed first.
+    void CallDelayed(Component* owner, float delay, std::function<void()> call);
+    void CancelDelayed(const Component* owner);
+
+    /// The frame phase: resumes every routine whose wait is over, then runs due delayed calls.
+    void Tick();
+
+    size_t runningCount() const;
+
+private:
+    struct DelayedCall {
+        Ref<Component> owner;
+        double due;
+        std::function<void()> call;
+    };
+
+    void Step(RoutineState& state);
+    bool IsReady(RoutineState& state) const;
+    static void Finish(RoutineState& state);
+
+    std::vector<std::shared_ptr<RoutineState>> _running;
+    std::vector<DelayedCall> _delayed;
+};
+
+} // namespace engine

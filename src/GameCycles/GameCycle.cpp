@@ -1,0 +1,71 @@
+#include "GameCycles/GameCycle.h"
+
+#include "core/Log.h"
+#include "core/Time.h"
+
+namespace game {
+
+GameCycle::GameCycle(IGameRule& gameRule, IPresenter& presenter, std::vector<std::shared_ptr<ILevelModel>> models)
+    : _gameRule(gameRule), _presenter(presenter), _models(std::move(models)) {}
+
+void GameCycle::Initialize() {
+    _gameRule.Initialize();
+    _presenter.Initialize(_gameRule);
+    _initialized = true;
+}
+
+void GameCycle::ManualUpdate() {
+    if (_initialized) _presenter.ManualUpdate(engine::Time::deltaTime());
+}
+
+void GameCycle::ManualFixedUpdate() {
+    if (_initialized) _presenter.ManualFixedUpdate(engine::Time::fixedDeltaTime());
+}
+
+void GameCycle::ManualLateUpdate() {
+    if (_initialized) _presenter.ManualLateUpdate();
+}
+
+engine::Routine GameCycle::CoPlay() {
+    co_yield _presenter.CoOnStartGame();
+
+    const int levelCount = static_cast<int>(_models.size());
+    int levelIdx = 0;
+    if (levelCount == 0) {
+        // Nothing to play: idle rather than divide by zero when the index advances.
+        engine::Log::Error("[GameCycle] The level list is empty; nothing to play");
+        while (true) co_yield nullptr;
+    }
+    auto advance = [&levelIdx, levelCount] { levelIdx = (levelIdx + 1) % levelCount; };
+
+    while (true) {
+        bool setupError = false;
+        co_yield _presenter.CoSetupLevel(*_models[static_cast<size_t>(levelIdx)], [&setupError] { setupError = true; });
+        if (setupError) {
+            _presenter.DisposeLevel();
+            advance();
+            // A failed setup can finish within one step: wait a frame so that a list with no
+            // playable level keeps the game responsive instead of spinning inside one frame.
+            co_yield nullptr;
+            continue;
+        }
+
+        _gameRule.StartLevel();
+        co_yield _presenter.CoOnStartLevel();
+
+        while (_gameRule.isPlayingLevel()) co_yield nullptr;
+
+        if (_gameRule.isCompletedLevel()) co_yield _presenter.CoOnCompleteLevel();
+        else co_yield _presenter.CoOnFailLevel();
+
+        if (_gameRule.canPlayNextLevel()) advance();
+        _presenter.DisposeLevel();
+
+        if (_gameRule.isEndGame()) {
+            _presenter.Dispose();
+            co_return;
+        }
+    }
+}
+
+} // namespace game

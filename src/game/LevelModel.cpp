@@ -1,0 +1,7 @@
+#include "game/LevelModel.h"
+
+#include "resources/ComponentRegistry.h"
+
+namespace game {
+ROLLPAINT_ASSET(LevelModel)
+} // namespace game
