@@ -1,0 +1,181 @@
+#include "support/GameTest.h"
+
+#include "core/Component.h"
+#include "core/Ref.h"
+
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+/// Records every hook it receives into a shared trace.
+struct Recorder : Component {
+    std::string label;
+    std::vector<std::string>* trace = nullptr;
+    void Note(const char* hook) {
+        if (trace) trace->push_back(label + "." + hook);
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+};
+
+struct Marker : Component {};
+struct OtherMarker : Component {};
+
+void ExpectVec(Vec3 a, Vec3 b, float tol = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+} // namespace
+
+class SceneTest : public GameTest {
+protected:
+    Recorder* Record(const std::string& label, SceneObject* obj = nullptr) {
+        if (!obj) obj = Create(label);
+        auto* r = obj->AddComponent<Recorder>();
+        r->label = label;
+        r->trace = &trace;
+        return r;
+    }
+    std::vector<std::string> trace;
+};
+
+TEST_F(SceneTest, HooksRunInFrameOrder) {
+    Record("a");
+    // AddComponent wakes at once; trace is attached after, so only later hooks show.
+    Step();
+    // 1/60 s frames with a 0.02 s physics step: the first frame has no physics step.
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+    trace.clear();
+    Step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(SceneTest, DeactivationDisablesAndDestroyIsImmediateForLookupsAndHandles) {
+    auto* parent = Create("parent");
+    auto* child = Create("child", parent);
+    auto* r = Record("r", child);
+    Step();
+    trace.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable"}));
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    Step();
+    EXPECT_EQ(trace.size(), 1u); // no frame hooks while inactive
+    parent->SetActive(true);
+    EXPECT_EQ(trace.back(), "r.OnEnable");
+
+    Ref<Recorder> handle(r);
+    Ref<SceneObject> childHandle(child);
+    trace.clear();
+    scene().Destroy(parent);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(childHandle);
+    EXPECT_EQ(scene().FindObject("child"), nullptr);
+    EXPECT_EQ(scene().FindFirst<Recorder>(), nullptr);
+    Step(); // freed at the end of the frame; the handles stay null
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(scene().objectCount(), 0u);
+}
+
+TEST_F(SceneTest, HandleToAFreedSlotDoesNotSeeItsReuse) {
+    auto* a = Create("a")->AddComponent<Marker>();
+    Ref<Marker> ra(a);
+    scene().Destroy(&a->sceneObject());
+    Step();
+    auto* b = Create("b")->AddComponent<Marker>();
+    EXPECT_FALSE(ra);
+    EXPECT_TRUE(Ref<Marker>(b));
+}
+
+TEST_F(SceneTest, DestroyInsideUpdateOfAnotherSkipsItsLaterHooks) {
+    struct Killer : Component {
+        SceneObject* victim = nullptr;
+        void Update() override {
+            if (victim) scene().Destroy(victim);
+            victim = nullptr;
+        }
+    };
+    auto* killer = AddTo<Killer>("killer");
+    auto* victim = Record("victim");
+    killer->victim = &victim->sceneObject();
+    Step();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "victim.LateUpdate"), 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "victim.OnDestroy"), 1);
+}
+
+TEST_F(SceneTest, ComponentLookupsFollowHierarchyOrderAndActivation) {
+    auto* root = Create("root");
+    auto* a = Create("a", root);
+    auto* a1 = Create("a1", a);
+    auto* b = Create("b", root);
+    auto* ma1 = a1->AddComponent<Marker>();
+    auto* mb = b->AddComponent<Marker>();
+    root->AddComponent<OtherMarker>();
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), ma1); // depth first, in child order
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>(), (std::vector<Marker*>{ma1, mb}));
+    EXPECT_NE(a1->GetComponentInParent<OtherMarker>(), nullptr);
+    a->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), mb);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(true), ma1);
+    EXPECT_EQ(scene().FindFirst<Marker>(), mb);
+    EXPECT_EQ(a1->Path(), "root/a/a1");
+    EXPECT_EQ(&root->transform().Find("a/a1")->sceneObject(), a1);
+}
+
+TEST_F(SceneTest, ReparentingKeepsWorldOrLocalPlacement) {
+    auto* p = Create("p");
+    p->transform().SetPosition({10, 0, 0});
+    p->transform().SetRotation(Quat::Euler(0, 90, 0));
+    p->transform().SetLocalScale({2, 2, 2});
+    auto* c = Create("c");
+    c->transform().SetPosition({10, 0, 5});
+
+    ASSERT_TRUE(c->transform().SetParent(&p->transform(), true));
+    ExpectVec(c->transform().position(), {10, 0, 5});
+    // Forward (z) turned 90° about y is +x; world (0,0,5) offset is local (−2.5, 0, 0).
+    ExpectVec(c->transform().localPosition(), {-2.5f, 0, 0});
+    ExpectVec(p->transform().TransformPoint({0, 0, 1}), {12, 0, 0});
+    ExpectVec(p->transform().InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+
+    auto* d = Create("d");
+    d->transform().SetLocalPosition({0, 0, 1});
+    d->transform().SetParent(&p->transform(), false);
+    ExpectVec(d->transform().position(), {12, 0, 0});
+
+    // No object may become its own ancestor.
+    EXPECT_FALSE(p->transform().SetParent(&c->transform()));
+    EXPECT_EQ(p->transform().parent(), nullptr);
+}
+
+TEST(QuatTest, RotationsAgree) {
+    Vec3 v{0, 0, 1};
+    ExpectVec(Quat::AngleAxis(90, {0, 1, 0}) * v, {1, 0, 0});
+    ExpectVec(Quat::Euler(90, 0, 0) * v, {0, -1, 0});
+    ExpectVec(Quat::LookRotation({1, 0, 0}) * v, {1, 0, 0});
+    ExpectVec(Quat::FromToRotation({1, 0, 0}, {0, 1, 0}) * Vec3(1, 0, 0), {0, 1, 0});
+    Vec3 e = Quat::Euler(30, 45, 10).eulerAngles();
+    ExpectVec(e, {30, 45, 10}, 1e-3f);
+    EXPECT_NEAR(
+        Quat::Angle(Quat::Identity(), Quat::RotateTowards(Quat::Identity(), Quat::Euler(0, 90, 0), 30)), 30,
+        1e-3f);
+}
+
+TEST(VecTest, DotOrderAndNormalisingThreshold) {
+    EXPECT_EQ(Vec3(0.00001f, 0, 0).Normalized(), Vec3::Zero());
+    ExpectVec(Vec3(0.00002f, 0, 0).Normalized(), {1, 0, 0});
+    ExpectVec(Vec3::Cross({1, 0, 0}, {0, 1, 0}), {0, 0, 1});
+    // (x·x′ + y·y′) + z·z′, in float: the big terms cancel before the small one is added.
+    EXPECT_EQ(Vec3::Dot({1e8f, -1e8f, 1.0f}, {1.0f, 1.0f, 1.0f}), 1.0f);
+}
