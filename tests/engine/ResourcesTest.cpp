@@ -1,0 +1,160 @@
+#include "support/GameTest.h"
+
+#include "core/Ref.h"
+#include "game/LevelModel.h"
+#include "resources/ComponentRegistry.h"
+
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+
+enum class ProbeMode { Off, Slow, Fast };
+
+/// A component with one field of every kind content files use.
+struct ProbeComponent : Component {
+    float _speed = 0;
+    int _count = 0;
+    std::string _label;
+    Vec3 _offset;
+    Color _tint;
+    ProbeMode _mode = ProbeMode::Off;
+    std::vector<float> _steps;
+    Ref<ProbeComponent> _target;
+    Ref<SceneObject> _targetObject;
+    std::shared_ptr<const Template> _prefab;
+    std::shared_ptr<game::LevelModel> _level;
+    int awakeCalls = 0;
+    bool targetSetAtAwake = false;
+
+    void Awake() override {
+        ++awakeCalls;
+        targetSetAtAwake = static_cast<bool>(_target);
+    }
+
+    static void DeclareFields(FieldList<ProbeComponent>& f) {
+        f.Add("_speed", &ProbeComponent::_speed)
+            .Add("_count", &ProbeComponent::_count)
+            .Add("_label", &ProbeComponent::_label)
+            .Add("_offset", &ProbeComponent::_offset)
+            .Add("_tint", &ProbeComponent::_tint)
+            .Add("_mode", &ProbeComponent::_mode)
+            .Add("_steps", &ProbeComponent::_steps)
+            .Add("_target", &ProbeComponent::_target)
+            .Add("_targetObject", &ProbeComponent::_targetObject)
+            .Add("_prefab", &ProbeComponent::_prefab)
+            .Add("_level", &ProbeComponent::_level);
+    }
+};
+ROLLPAINT_COMPONENT(ProbeComponent)
+
+} // namespace
+
+class ResourcesTest : public GameTest {
+protected:
+    ResourcesTest() {
+        Resources::SetContentRoot(ROLLPAINT_TEST_DATA_DIR "/resources");
+        Resources::ClearCache();
+    }
+    ~ResourcesTest() override {
+        Resources::SetContentRoot(ROLLPAINT_CONTENT_DIR);
+        Resources::ClearCache();
+    }
+};
+
+TEST_F(ResourcesTest, TemplateLoadsEveryFieldKindAndWiresReferences) {
+    auto* parent = Create("Level Root");
+    parent->transform().SetPosition({100, 0, 0});
+    SceneObject* root = Instantiate("Probe", &parent->transform());
+    ASSERT_NE(root, nullptr) << (log.Messages().empty() ? "" : log.Messages().back());
+    EXPECT_EQ(root->tag(), "Player");
+    EXPECT_EQ(root->layer(), 3);
+    // Local placement is kept under the parent.
+    EXPECT_EQ(root->transform().localPosition(), Vec3(1, 2, 3));
+    EXPECT_NEAR(root->transform().position().x, 101.0f, 1e-5f);
+
+    auto* p = root->GetComponent<ProbeComponent>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->_speed, 2.5f);
+    EXPECT_EQ(p->_count, 7);
+    EXPECT_EQ(p->_label, "hello");
+    EXPECT_EQ(p->_offset, Vec3(0, 1, -2));
+    EXPECT_NEAR(p->_tint.a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(p->_mode, ProbeMode::Fast);
+    EXPECT_EQ(p->_steps, (std::vector<float>{0.5f, 1, 2}));
+
+    // In-template references; one names a nested instance, whose own ids stay its own.
+    SceneObject* wheel = scene().FindObject("Wheel");
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(p->_target.get(), wheel->GetComponent<ProbeComponent>());
+    EXPECT_TRUE(p->targetSetAtAwake); // fields and references are in place before Awake
+    EXPECT_EQ(p->awakeCalls, 1);
+    EXPECT_EQ(p->_targetObject->name(), "Arm");
+    EXPECT_FALSE(p->_targetObject->activeSelf());
+
+    // The nested instance keeps its own content, with the override applied.
+    auto* w = wheel->GetComponent<ProbeComponent>();
+    EXPECT_FLOAT_EQ(w->_speed, 9.0f);
+    EXPECT_EQ(w->_label, "wheel");
+    EXPECT_EQ(wheel->transform().localPosition(), Vec3(5, 0, 0));
+    EXPECT_EQ(wheel->transform().localScale(), Vec3(2, 2, 2));
+    EXPECT_NE(wheel->transform().Find("Hub"), nullptr);
+
+    // Asset references by path.
+    ASSERT_NE(p->_prefab, nullptr);
+    ASSERT_NE(p->_level, nullptr);
+    EXPECT_EQ(p->_level->templatePath(), "Levels/LevelA");
+}
+
+TEST_F(ResourcesTest, LoadsAreCachedAndInstancesIndependent) {
+    auto a = Resources::LoadTemplate("Parts/Wheel");
+    EXPECT_EQ(a, Resources::LoadTemplate("Parts/Wheel"));
+    SceneObject* one = a->Instantiate(scene());
+    SceneObject* two = a->Instantiate(scene());
+    one->GetComponent<ProbeComponent>()->_speed = 42;
+    EXPECT_FLOAT_EQ(two->GetComponent<ProbeComponent>()->_speed, 1.0f);
+    EXPECT_EQ(Resources::Load<game::LevelModel>("Levels/LevelA")->templateName(), "LevelA");
+}
+
+TEST_F(ResourcesTest, BadContentGivesOneClearErrorAndNoObject) {
+    const struct {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"Bad/Syntax", "Bad/Syntax.json: malformed JSON at line 4"},
+        {"Bad/UnknownField", "Bad/UnknownField.json: Root/Child: ProbeComponent: field _sped: no such field"},
+        {"Bad/WrongType", "Root/Child: ProbeComponent: field _offset: expected an array of 3 numbers"},
+        {"Bad/UnknownComponent", "unknown component type \"NoSuchThing\""},
+        {"Bad/DanglingRef", "field _target: reference to unknown id \"nobody\""},
+        {"Bad/DuplicateId", "the id \"x\" is used twice"},
+        {"Bad/SelfInclude", "includes itself"},
+        {"Bad/MissingNested", "Parts/Nothing"},
+        {"Missing/File", "Missing/File"},
+        {"../outside", "not a relative path inside the content folder"},
+        {"/etc/passwd", "not a relative path inside the content folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        log.Clear();
+        const size_t before = scene().objectCount();
+        EXPECT_EQ(Instantiate(c.path), nullptr);
+        EXPECT_EQ(scene().objectCount(), before);
+        ASSERT_FALSE(log.Messages().empty());
+        EXPECT_TRUE(log.Contains(c.expected)) << log.Messages().back();
+        EXPECT_TRUE(log.Contains("[Resources]"));
+    }
+}
+
+TEST_F(ResourcesTest, AssetErrors) {
+    EXPECT_EQ(Resources::Load<game::LevelModel>("Bad/NotAnAsset"), nullptr);
+    EXPECT_TRUE(log.Contains("unknown asset type \"NoSuchAsset\""));
+    log.Clear();
+    EXPECT_EQ(Resources::Load<game::LevelModel>("Probe"), nullptr);
+    EXPECT_FALSE(log.Messages().empty());
+    // A template asked for by a component type its root lacks.
+    log.Clear();
+    struct Absent : Component {};
+    EXPECT_EQ(Resources::Load<Absent>("Parts/Wheel"), nullptr);
+    EXPECT_TRUE(log.Contains("no component of the requested type"));
+}
