@@ -39,6 +39,8 @@ void ExpectVec(Vec3 a, Vec3 b, float tol = 1e-4f) {
 
 class SceneTest : public GameTest {
 protected:
+    // The scene's teardown still calls hooks that write to `trace`.
+    ~SceneTest() override { app.reset(); }
     Recorder* Record(const std::string& label, SceneObject* obj = nullptr) {
         if (!obj) obj = Create(label);
         auto* r = obj->AddComponent<Recorder>();
