@@ -1,6 +1,9 @@
 #pragma once
 // What the frame hands the scene to for drawing. The GL device lives in platform/gl; headless
-// runs use NullRenderDevice.
+// runs use NullRenderDevice, which still composites orthographic render-texture cameras on the
+// CPU so that paint works the same with or without a GPU.
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -11,11 +14,19 @@ public:
     virtual ~IRenderDevice() = default;
     /// Draws one frame of the scene: render-texture cameras, then the screen, then the UI.
     virtual void Render(Scene& scene) = 0;
+    /// Reads a rectangle of the last frame drawn to the screen as RGBA8 rows, bottom row
+    /// first. False when this device has no screen (the null device) or the rectangle is
+    /// outside it.
+    virtual bool ReadScreenPixels(int /*x*/, int /*y*/, int /*width*/, int /*height*/,
+                                  std::vector<uint8_t>& /*rgba*/) {
+        return false;
+    }
 };
 
 class NullRenderDevice : public IRenderDevice {
 public:
-    void Render(Scene&) override {}
+    /// Draws nothing on screen; composites the cameras that the CPU can draw.
+    void Render(Scene& scene) override;
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include "Template.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -42,6 +43,10 @@ public:
     /// The file behind a resource path, or nullopt for a path that leaves the content root.
     static std::optional<std::filesystem::path> Locate(const std::string& relativeFile);
     static void ClearCache();
+
+    /// Makes `path` ("Builtin/Cube") name an asset built in code rather than read from a file.
+    /// Built-in assets are made on first load and outlive ClearCache.
+    static void RegisterBuiltin(const std::string& path, std::function<std::shared_ptr<Asset>()> make);
 
     // Used by field codecs while loading nested content.
     static std::shared_ptr<const Template> LoadTemplate(const std::string& path, LoadContext& parent);

@@ -24,8 +24,9 @@ public:
     /// Replaces the scene with an empty one.
     void ResetScene();
 
-    /// Not owned; null draws nothing.
+    /// Not owned; null goes back to the null device (which still composites render textures).
     void SetRenderDevice(IRenderDevice* device) { _renderDevice = device; }
+    IRenderDevice& renderDevice() { return _renderDevice ? *_renderDevice : _nullRenderDevice; }
 
     /// One frame after `realDeltaSeconds` of real time.
     void RunFrame(float realDeltaSeconds);
@@ -51,6 +52,7 @@ private:
     static inline Application* _current = nullptr;
     std::unique_ptr<Scene> _scene;
     IRenderDevice* _renderDevice = nullptr;
+    NullRenderDevice _nullRenderDevice;
     double _physicsAccumulator = 0.0;
     bool _paused = false;
     bool _quitRequested = false;

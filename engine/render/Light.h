@@ -1,0 +1,23 @@
+#pragma once
+// A directional light: it shines along its object's forward direction.
+#include "core/Color.h"
+#include "core/Component.h"
+#include "resources/FieldList.h"
+
+namespace engine {
+
+class Light : public Component {
+public:
+    Color color = Color::White();
+    float intensity = 1.0f;
+
+    /// The first enabled light of the scene, or null.
+    static const Light* Find(const Scene& scene);
+
+    static void DeclareFields(FieldList<Light>& f) {
+        f.Add("color", &Light::color);
+        f.Add("intensity", &Light::intensity);
+    }
+};
+
+} // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+// Triangle mesh: positions, normals, texture coordinates, optional vertex colours and indices.
+// Triangles wind clockwise seen from their front (so a face normal is Cross(b − a, c − a)).
+// Built-in shapes load by name ("Builtin/Cube", "Builtin/Sphere", "Builtin/Capsule",
+// "Builtin/Cylinder", "Builtin/Quad", "Builtin/Plane"); content meshes are data assets
+// ({"asset": "Mesh", "vertices": [...], "triangles": [...]}).
+#include "DeviceResource.h"
+#include "core/Bounds.h"
+#include "core/Color.h"
+#include "core/Vec2.h"
+#include "core/Vec3.h"
+#include "resources/Asset.h"
+#include "resources/FieldList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Mesh : public Asset, public DeviceResource {
+public:
+    std::string name;
+
+    const std::vector<Vec3>& vertices() const { return _vertices; }
+    const std::vector<Vec3>& normals() const { return _normals; }
+    const std::vector<Vec2>& uv() const { return _uv; }
+    /// Empty, or one per vertex.
+    const std::vector<Color>& colors() const { return _colors; }
+    const std::vector<int>& triangles() const { return _triangles; }
+    int vertexCount() const { return static_cast<int>(_vertices.size()); }
+    int triangleCount() const { return static_cast<int>(_triangles.size() / 3); }
+    const Bounds& bounds() const { return _bounds; }
+
+    void SetVertices(std::vector<Vec3> v);
+    void SetNormals(std::vector<Vec3> n);
+    void SetUV(std::vector<Vec2> uv);
+    void SetColors(std::vector<Color> c);
+    void SetTriangles(std::vector<int> t);
+    /// Replaces everything at once; normals are computed when `normals` is empty.
+    void Set(std::vector<Vec3> vertices, std::vector<Vec3> normals, std::vector<Vec2> uv,
+             std::vector<int> triangles);
+    /// Smooth normals from the triangles (area-weighted).
+    void RecalculateNormals();
+    void RecalculateBounds();
+    /// Empty when the parts agree (counts, index range), else what is wrong.
+    std::string Check() const;
+
+    bool OnLoaded(std::string& error) override;
+
+    // Shapes of unit size centred on the origin (the capsule and cylinder are 2 tall on y).
+    static std::shared_ptr<Mesh> CreateCube();
+    static std::shared_ptr<Mesh> CreateSphere(int segments = 24, int rings = 16);
+    static std::shared_ptr<Mesh> CreateCapsule(int segments = 16, int capRings = 4);
+    static std::shared_ptr<Mesh> CreateCylinder(int segments = 20);
+    /// 1 × 1 in the xy plane, facing −z (towards a camera that looks along +z).
+    static std::shared_ptr<Mesh> CreateQuad();
+    /// 10 × 10 in the xz plane, facing up.
+    static std::shared_ptr<Mesh> CreatePlane(int cells = 10);
+
+    static void DeclareFields(FieldList<Mesh>& f) {
+        f.Add("vertices", &Mesh::_vertices);
+        f.Add("normals", &Mesh::_normals);
+        f.Add("uv", &Mesh::_uv);
+        f.Add("colors", &Mesh::_colors);
+        f.Add("triangles", &Mesh::_triangles);
+    }
+
+private:
+    std::vector<Vec3> _vertices;
+    std::vector<Vec3> _normals;
+    std::vector<Vec2> _uv;
+    std::vector<Color> _colors;
+    std::vector<int> _triangles;
+    Bounds _bounds;
+};
+
+} // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// Draws the MeshFilter's mesh on the same object with this renderer's material.
+#include "Renderer.h"
+#include "resources/FieldList.h"
+
+namespace engine {
+
+class Mesh;
+
+class MeshRenderer : public Renderer {
+public:
+    /// The mesh of the MeshFilter beside it, or null.
+    const Mesh* mesh() const;
+
+    static void DeclareFields(FieldList<MeshRenderer>& f) {
+        f.Add("material", &MeshRenderer::_sharedMaterial);
+    }
+};
+
+} // namespace engine

@@ -1,0 +1,214 @@
+#include "Texture.h"
+
+#include "RenderTexture.h"
+#include "core/Log.h"
+#include "resources/Resources.h"
+#include "runtime/Application.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+std::shared_ptr<Texture> MakeWhite() {
+    auto t = std::make_shared<Texture>(4, 4, false);
+    t->name = "White";
+    t->Fill(Color::White());
+    t->Apply(false);
+    return t;
+}
+
+/// White, alpha 1 inside a quarter of the width from the centre, fading to 0 by 0.35.
+std::shared_ptr<Texture> MakeBrush() {
+    const int size = 128;
+    auto t = std::make_shared<Texture>(size, size, true);
+    t->name = "Brush";
+    t->wrapMode = TextureWrap::Clamp;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / size - 0.5f,
+                  dy = (static_cast<float>(y) + 0.5f) / size - 0.5f;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = 1.0f - Mathf::InverseLerp(0.25f, 0.35f, d);
+            t->SetPixel(x, y, {1, 1, 1, a});
+        }
+    t->Apply(true);
+    return t;
+}
+
+[[maybe_unused]] const bool builtinsRegistered = [] {
+    Resources::RegisterBuiltin("Builtin/White", [] { return MakeWhite(); });
+    Resources::RegisterBuiltin("Builtin/Brush", [] { return MakeBrush(); });
+    return true;
+}();
+
+float Wrap(float v, TextureWrap mode) {
+    if (mode == TextureWrap::Clamp) return Mathf::Clamp01(v);
+    return v - std::floor(v);
+}
+
+} // namespace
+
+Texture::Texture(int width, int height, bool mipChain) {
+    Resize(width, height, mipChain);
+}
+
+void Texture::Resize(int width, int height, bool mipChain) {
+    _width = std::max(1, width);
+    _height = std::max(1, height);
+    _mips.clear();
+    _mips.emplace_back(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0);
+    if (mipChain) {
+        int w = _width, h = _height;
+        while (w > 1 || h > 1) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            _mips.emplace_back(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+        }
+    }
+    MarkChanged();
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    x = std::clamp(x, 0, _width - 1);
+    y = std::clamp(y, 0, _height - 1);
+    const uint8_t* p =
+        &_mips[0][(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4];
+    return {FromByte(p[0]), FromByte(p[1]), FromByte(p[2]), FromByte(p[3])};
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    uint8_t* p =
+        &_mips[0][(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+std::vector<Color> Texture::GetPixels() const {
+    std::vector<Color> out;
+    out.reserve(static_cast<size_t>(_width) * static_cast<size_t>(_height));
+    for (int y = 0; y < _height; ++y)
+        for (int x = 0; x < _width; ++x)
+            out.push_back(GetPixel(x, y));
+    return out;
+}
+
+bool Texture::SetPixels(const std::vector<Color>& colors) {
+    size_t n = static_cast<size_t>(_width) * static_cast<size_t>(_height);
+    if (colors.size() != n) {
+        Log::Error("[Texture] " + name + ": SetPixels got " + std::to_string(colors.size()) +
+                   " colours for " + std::to_string(_width) + " x " + std::to_string(_height) + " texels");
+        return false;
+    }
+    uint8_t* p = _mips[0].data();
+    for (const Color& c : colors) {
+        p[0] = ToByte(c.r);
+        p[1] = ToByte(c.g);
+        p[2] = ToByte(c.b);
+        p[3] = ToByte(c.a);
+        p += 4;
+    }
+    return true;
+}
+
+void Texture::Fill(Color c) {
+    uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    auto& d = _mips[0];
+    for (size_t i = 0; i < d.size(); i += 4)
+        std::copy(px, px + 4, d.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void Texture::BuildMips() {
+    int w = _width, h = _height;
+    for (size_t level = 1; level < _mips.size(); ++level) {
+        int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        const auto& src = _mips[level - 1];
+        auto& dst = _mips[level];
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x)
+                for (int ch = 0; ch < 4; ++ch) {
+                    int sum = 0;
+                    for (int oy = 0; oy < 2; ++oy)
+                        for (int ox = 0; ox < 2; ++ox) {
+                            int sx = std::min(w - 1, x * 2 + ox), sy = std::min(h - 1, y * 2 + oy);
+                            sum += src[(static_cast<size_t>(sy) * static_cast<size_t>(w) +
+                                        static_cast<size_t>(sx)) *
+                                           4 +
+                                       static_cast<size_t>(ch)];
+                        }
+                    dst[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * 4 +
+                        static_cast<size_t>(ch)] = static_cast<uint8_t>((sum + 2) / 4);
+                }
+        w = nw;
+        h = nh;
+    }
+}
+
+void Texture::Apply(bool updateMipmaps) {
+    if (updateMipmaps) BuildMips();
+    MarkChanged();
+}
+
+bool Texture::ReadPixels(int x, int y, int width, int height, int destX, int destY) {
+    auto fail = [&](const std::string& why) {
+        Log::Error("[Texture] " + name + ": ReadPixels " + why);
+        return false;
+    };
+    if (width <= 0 || height <= 0) return fail("needs a positive width and height");
+    if (destX < 0 || destY < 0 || destX + width > _width || destY + height > _height)
+        return fail("rectangle does not fit in the " + std::to_string(_width) + " x " +
+                    std::to_string(_height) + " texture");
+    std::vector<uint8_t> screen;
+    const uint8_t* src = nullptr;
+    int srcWidth = 0;
+    if (RenderTexture* rt = RenderTexture::active()) {
+        if (x < 0 || y < 0 || x + width > rt->width() || y + height > rt->height())
+            return fail("rectangle leaves the active render target");
+        src = rt->data().data();
+        srcWidth = rt->width();
+    } else {
+        Application* app = Application::Current();
+        if (!app || !app->renderDevice().ReadScreenPixels(x, y, width, height, screen))
+            return fail("found no screen to read from");
+        src = screen.data();
+        srcWidth = width;
+        x = y = 0;
+    }
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* from =
+            src + (static_cast<size_t>(y + row) * static_cast<size_t>(srcWidth) + static_cast<size_t>(x)) * 4;
+        uint8_t* to = &_mips[0][(static_cast<size_t>(destY + row) * static_cast<size_t>(_width) +
+                                 static_cast<size_t>(destX)) *
+                                4];
+        std::copy(from, from + static_cast<size_t>(width) * 4, to);
+    }
+    return true;
+}
+
+Color Texture::Sample(Vec2 uv) const {
+    float u = Wrap(uv.x, wrapMode), v = Wrap(uv.y, wrapMode);
+    if (filterMode == TextureFilter::Point)
+        return GetPixel(std::min(_width - 1, static_cast<int>(u * static_cast<float>(_width))),
+                        std::min(_height - 1, static_cast<int>(v * static_cast<float>(_height))));
+    float fx = u * static_cast<float>(_width) - 0.5f, fy = v * static_cast<float>(_height) - 0.5f;
+    float x0f = std::floor(fx), y0f = std::floor(fy);
+    float tx = fx - x0f, ty = fy - y0f;
+    int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
+    auto at = [&](int xi, int yi) {
+        if (wrapMode == TextureWrap::Repeat) {
+            xi = ((xi % _width) + _width) % _width;
+            yi = ((yi % _height) + _height) % _height;
+        }
+        return GetPixel(xi, yi);
+    };
+    Color a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+    Color bottom = a + (b - a) * tx, top = c + (d - c) * tx;
+    return bottom + (top - bottom) * ty;
+}
+
+} // namespace engine

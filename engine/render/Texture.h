@@ -1,0 +1,70 @@
+#pragma once
+// Readable RGBA texture, 8 bits per channel, with an optional mip chain. Pixels change on the
+// CPU side (SetPixels, ReadPixels) and reach the GPU on Apply. Row 0 is the bottom row;
+// texture coordinate (0, 0) is the bottom-left corner. Built-in textures: "Builtin/White",
+// "Builtin/Brush" (a soft white disc on transparent, for paint stamps).
+#include "DeviceResource.h"
+#include "core/Color.h"
+#include "core/Vec2.h"
+#include "resources/Asset.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class TextureWrap { Repeat, Clamp };
+enum class TextureFilter { Point, Bilinear };
+
+class Texture : public Asset, public DeviceResource {
+public:
+    Texture() : Texture(1, 1, false) {}
+    Texture(int width, int height, bool mipChain = true);
+
+    std::string name;
+    TextureWrap wrapMode = TextureWrap::Repeat;
+    TextureFilter filterMode = TextureFilter::Bilinear;
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    bool hasMipChain() const { return _mips.size() > 1; }
+    int mipmapCount() const { return static_cast<int>(_mips.size()); }
+    /// RGBA8 rows of one mip level, bottom row first.
+    const std::vector<uint8_t>& data(int mip = 0) const { return _mips.at(static_cast<size_t>(mip)); }
+    std::vector<uint8_t>& mutableData() { return _mips[0]; }
+
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color c);
+    std::vector<Color> GetPixels() const;
+    /// All texels of level 0, bottom row first; a wrong count is refused with an error logged.
+    bool SetPixels(const std::vector<Color>& colors);
+    void Fill(Color c);
+    /// Sends the pixels to the GPU on its next frame, first rebuilding the mip levels.
+    void Apply(bool updateMipmaps = true);
+    /// Copies a rectangle of the active render target (RenderTexture::active(), or the screen
+    /// when none is active) to texel (destX, destY). The texture changes on the GPU at Apply.
+    /// Returns false, with an error logged, when the rectangle leaves either image.
+    bool ReadPixels(int x, int y, int width, int height, int destX, int destY);
+
+    /// Level 0 at texture coordinate `uv` with this texture's wrap and filter modes.
+    Color Sample(Vec2 uv) const;
+
+protected:
+    void Resize(int width, int height, bool mipChain);
+    void BuildMips();
+
+private:
+    int _width = 1, _height = 1;
+    std::vector<std::vector<uint8_t>> _mips;
+};
+
+inline uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f);
+}
+inline float FromByte(uint8_t b) {
+    return static_cast<float>(b) / 255.0f;
+}
+
+} // namespace engine
