@@ -39,3 +39,38 @@ Vec3 PhysicsUtil::CalcBuoyancy(const MPlane& waterSurface, Vec3 position, float 
 }
 
 } // namespace game
+
+namespace game {
+
+using engine::Bounds;
+using engine::Collider;
+using engine::Quat;
+
+std::vector<Collider*> PhysicsUtil::OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation) {
+    Collider* buffer[BufferSize] = {};
+    int n = engine::Physics::OverlapBox(center, halfExtents, buffer, BufferSize, rotation,
+                                        engine::Physics::AllLayers);
+    return std::vector<Collider*>(buffer, buffer + n);
+}
+
+std::vector<Collider*> PhysicsUtil::OverlapBox(Vec3 center, Vec3 halfExtents) {
+    return OverlapBox(center, halfExtents, Quat::Identity());
+}
+
+std::vector<Collider*> PhysicsUtil::OverlapBox(const Bounds& bounds, Quat rotation) {
+    return OverlapBox(bounds.center, bounds.extents, rotation);
+}
+
+std::vector<Collider*> PhysicsUtil::OverlapBox(const Bounds& bounds) {
+    return OverlapBox(bounds, Quat::Identity());
+}
+
+std::vector<Collider*> PhysicsUtil::OverlapBox(const engine::BoxCollider& collider, Quat rotation) {
+    return OverlapBox(collider.bounds(), rotation);
+}
+
+std::vector<Collider*> PhysicsUtil::OverlapBox(const engine::BoxCollider& collider) {
+    return OverlapBox(collider, Quat::Identity());
+}
+
+} // namespace game

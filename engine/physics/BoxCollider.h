@@ -1,0 +1,19 @@
+#pragma once
+#include "Collider.h"
+
+namespace engine {
+
+/// A box of `size` (full edge lengths, local space) around `center`.
+class BoxCollider : public Collider {
+public:
+    Vec3 size() const { return _size; }
+    void SetSize(Vec3 size);
+
+    std::unique_ptr<btCollisionShape> CreateShape(Vec3 scale) const override;
+    static void DeclareFields(FieldList<BoxCollider>& f);
+
+private:
+    Vec3 _size{1.0f, 1.0f, 1.0f};
+};
+
+} // namespace engine

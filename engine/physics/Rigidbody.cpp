@@ -1,0 +1,154 @@
+#include "Rigidbody.h"
+
+#include "PhysicsEntries.h"
+#include "PhysicsWorld.h"
+#include "core/Scene.h"
+#include "resources/ComponentRegistry.h"
+
+#include <algorithm>
+
+namespace engine {
+
+ROLLPAINT_COMPONENT(Rigidbody)
+
+void Rigidbody::DeclareFields(FieldList<Rigidbody>& f) {
+    f.Add("mass", &Rigidbody::_mass);
+    f.Add("isKinematic", &Rigidbody::_isKinematic);
+    f.Add("useGravity", &Rigidbody::_useGravity);
+    f.Add("drag", &Rigidbody::_drag);
+    f.Add("angularDrag", &Rigidbody::_angularDrag);
+    f.Add("constraints", &Rigidbody::_constraints);
+}
+
+void Rigidbody::OnEnable() {
+    _mass = std::max(_mass, MinMass);
+    _drag = std::max(_drag, 0.0f);
+    _angularDrag = std::max(_angularDrag, 0.0f);
+    scene().System<PhysicsWorld>().AddBody(*this);
+}
+
+void Rigidbody::OnDisable() {
+    if (_world) _world->RemoveBody(*this);
+}
+
+// The transform is the body's pose: the simulation writes dynamic bodies back to it after
+// each step, and code that moves it moves the body.
+Vec3 Rigidbody::position() const {
+    return transform().position();
+}
+void Rigidbody::SetPosition(Vec3 position) {
+    transform().SetPosition(position);
+}
+Quat Rigidbody::rotation() const {
+    return transform().rotation();
+}
+void Rigidbody::SetRotation(Quat rotation) {
+    transform().SetRotation(rotation);
+}
+
+Vec3 Rigidbody::velocity() const {
+    return _entry ? physics::FromBt(_entry->body->getLinearVelocity()) : _pendingVelocity;
+}
+
+void Rigidbody::SetVelocity(Vec3 v) {
+    if (!_entry) {
+        _pendingVelocity = v;
+        return;
+    }
+    _entry->body->setLinearVelocity(physics::ToBt(v));
+    if (!_isKinematic && v != Vec3::Zero()) _entry->body->activate(true);
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+    return _entry ? physics::FromBt(_entry->body->getAngularVelocity()) : _pendingAngularVelocity;
+}
+
+void Rigidbody::SetAngularVelocity(Vec3 w) {
+    if (!_entry) {
+        _pendingAngularVelocity = w;
+        return;
+    }
+    _entry->body->setAngularVelocity(physics::ToBt(w));
+    if (!_isKinematic && w != Vec3::Zero()) _entry->body->activate(true);
+}
+
+void Rigidbody::SetMass(float mass) {
+    _mass = std::max(mass, MinMass);
+    if (_world) _world->BodySettingsChanged(*this);
+}
+
+void Rigidbody::SetIsKinematic(bool kinematic) {
+    if (kinematic == _isKinematic) return;
+    _isKinematic = kinematic;
+    if (_world) _world->BodySettingsChanged(*this);
+}
+
+void Rigidbody::SetUseGravity(bool use) {
+    _useGravity = use;
+    WakeUp();
+}
+void Rigidbody::SetDrag(float drag) {
+    _drag = std::max(drag, 0.0f);
+}
+void Rigidbody::SetAngularDrag(float drag) {
+    _angularDrag = std::max(drag, 0.0f);
+}
+
+void Rigidbody::SetConstraints(int constraints) {
+    _constraints = constraints;
+    if (_world) _world->BodySettingsChanged(*this);
+}
+
+void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+    if (!_entry || _isKinematic || force == Vec3::Zero()) return;
+    btRigidBody& b = *_entry->body;
+    btVector3 f = physics::ToBt(force);
+    switch (mode) {
+    case ForceMode::Force:
+        b.applyCentralForce(f);
+        break;
+    case ForceMode::Acceleration:
+        b.applyCentralForce(f * _mass);
+        break;
+    case ForceMode::Impulse:
+        b.applyCentralImpulse(f);
+        break;
+    case ForceMode::VelocityChange:
+        b.setLinearVelocity(b.getLinearVelocity() + f * b.getLinearFactor());
+        break;
+    }
+    b.activate(true);
+}
+
+void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
+    if (!_entry || _isKinematic || torque == Vec3::Zero()) return;
+    btRigidBody& b = *_entry->body;
+    btVector3 t = physics::ToBt(torque);
+    switch (mode) {
+    case ForceMode::Force:
+        b.applyTorque(t);
+        break;
+    case ForceMode::Acceleration: {
+        const btMatrix3x3& r = b.getWorldTransform().getBasis();
+        b.applyTorque(r.scaled(b.getLocalInertia()) * r.transpose() * t);
+        break;
+    }
+    case ForceMode::Impulse:
+        b.applyTorqueImpulse(t);
+        break;
+    case ForceMode::VelocityChange:
+        b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor());
+        break;
+    }
+    b.activate(true);
+}
+
+bool Rigidbody::IsSleeping() const {
+    return _entry && !_entry->body->isActive();
+}
+
+void Rigidbody::WakeUp() {
+    if (_entry && !_isKinematic) _entry->body->activate(true);
+}
+
+} // namespace engine
