@@ -27,7 +27,8 @@ struct Collision {
     Collider* collider = nullptr;
     /// The other side's body, or nullptr for a collider without one.
     Rigidbody* rigidbody = nullptr;
-    /// Velocity of this side minus velocity of the other side, at the bodies' origins.
+    /// Velocity of this side minus velocity of the other side, at the bodies' origins; for a
+    /// dynamic body, its velocity before the step that produced the contact (the impact speed).
     Vec3 relativeVelocity;
     std::vector<ContactPoint> contacts;
 

@@ -49,6 +49,7 @@ struct BodyEntry {
     std::vector<ColliderEntry*> riders; // own-object colliders that move with the body
     Proxy proxy;
     uint64_t version = UINT64_MAX;
+    Vec3 velocityBeforeStep; // what collisions report as the speed of impact
     int layer = 0;
     bool inWorld = false;
     size_t index = 0; // in WorldImpl::bodies

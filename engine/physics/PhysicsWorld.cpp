@@ -403,6 +403,7 @@ struct WorldImpl {
         btVector3 g = ToBt(Physics::gravity());
         for (auto& bp : bodies) {
             BodyEntry& e = *bp;
+            e.velocityBeforeStep = FromBt(e.body->getLinearVelocity());
             if (e.rb->isKinematic()) continue;
             e.body->setGravity(e.rb->useGravity() ? g : btVector3(0, 0, 0));
             auto damping = [dt](float drag) {
@@ -531,6 +532,12 @@ struct WorldImpl {
                     c->OnCollisionExit(*collision);
             }
         }
+    }
+
+    /// A dynamic body's velocity before the step that made the contact; a kinematic body's now.
+    static Vec3 ImpactVelocity(const Rigidbody* rb) {
+        if (!rb || !rb->_entry) return Vec3();
+        return rb->isKinematic() ? rb->velocity() : rb->_entry->velocityBeforeStep;
     }
 
     static void DeliverSide(const Event& ev, const Ref<Collider>& self, const Ref<Collider>& other,

@@ -1,0 +1,117 @@
+// Cost of one physics step (simulation + contact events) for a crowd: N kinematic people, each a
+// capsule body with a large view trigger, a body trigger and a small solid, walking forward,
+// and one dynamic ball rolling through them on a floor. Layers and the collision matrix let
+// the crowd meet only the ball, as the game sets them up.
+#include "core/Scene.h"
+#include "physics/BoxCollider.h"
+#include "physics/CapsuleCollider.h"
+#include "physics/Physics.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/Rigidbody.h"
+#include "physics/SphereCollider.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr int FloorLayer = 1, BallLayer = 2, CrowdLayer = 3, ViewLayer = 4, BodyTriggerLayer = 5;
+
+struct Events : Component {
+    static inline long count = 0;
+    void OnTriggerEnter(Collider&) override { ++count; }
+    void OnTriggerStay(Collider&) override { ++count; }
+    void OnTriggerExit(Collider&) override { ++count; }
+};
+
+void SetUpMatrix() {
+    Physics::ResetSettings();
+    for (int a = 0; a < Physics::LayerCount; ++a)
+        for (int b = 0; b < Physics::LayerCount; ++b)
+            Physics::IgnoreLayerCollision(a, b, true);
+    for (int l : {FloorLayer, CrowdLayer, ViewLayer, BodyTriggerLayer})
+        Physics::IgnoreLayerCollision(BallLayer, l, false);
+}
+
+struct Crowd {
+    std::unique_ptr<Scene> scene = std::make_unique<Scene>();
+    std::vector<Transform*> people;
+    Rigidbody* ball = nullptr;
+    float length = 0.0f;
+
+    explicit Crowd(int n) {
+        SetUpMatrix();
+        scene->MakeActive();
+        const int perRow = 10;
+        length = float(n / perRow + 1) * 2.0f;
+        SceneObject* floor = scene->CreateObject("Floor");
+        floor->SetLayer(FloorLayer);
+        floor->transform().SetPosition({0, -0.5f, length * 0.5f});
+        floor->AddComponent<BoxCollider>()->SetSize({40, 1, length + 20});
+        for (int i = 0; i < n; ++i) {
+            SceneObject* p = scene->CreateObject("Person");
+            p->SetLayer(CrowdLayer);
+            p->transform().SetPosition({float(i % perRow) * 2.0f - 9.0f, 0.9f, float(i / perRow) * 2.0f});
+            auto* solid = p->AddComponent<CapsuleCollider>();
+            solid->SetRadius(0.25f);
+            solid->SetHeight(1.8f);
+            p->AddComponent<Rigidbody>()->SetIsKinematic(true);
+            SceneObject* view = scene->CreateObject("View", &p->transform());
+            view->SetLayer(ViewLayer);
+            auto* fov = view->AddComponent<SphereCollider>();
+            fov->SetRadius(6.0f);
+            fov->SetIsTrigger(true);
+            view->AddComponent<Events>();
+            SceneObject* bodyTrigger = scene->CreateObject("BodyTrigger", &p->transform());
+            bodyTrigger->SetLayer(BodyTriggerLayer);
+            auto* bt = bodyTrigger->AddComponent<CapsuleCollider>();
+            bt->SetRadius(0.4f);
+            bt->SetIsTrigger(true);
+            bodyTrigger->AddComponent<Events>();
+            people.push_back(&p->transform());
+        }
+        SceneObject* b = scene->CreateObject("Ball");
+        b->SetLayer(BallLayer);
+        b->transform().SetPosition({0.5f, 0.5f, 0});
+        b->AddComponent<SphereCollider>();
+        ball = b->AddComponent<Rigidbody>();
+        ball->SetVelocity({0, 0, 8});
+    }
+    ~Crowd() {
+        scene.reset();
+        Physics::ResetSettings();
+    }
+
+    void Walk(int step) {
+        float dz = (step % 100 < 50) ? 0.02f : -0.02f; // people pace back and forth
+        for (Transform* t : people)
+            t->SetPosition(t->position() + Vec3(0, 0, dz));
+        if (ball->position().z > length) ball->SetPosition({0.5f, 0.5f, 0});
+    }
+};
+
+void BM_CrowdPhysicsStep(benchmark::State& state) {
+    Crowd crowd(int(state.range(0)));
+    PhysicsWorld& world = crowd.scene->System<PhysicsWorld>();
+    for (int i = 0; i < 5; ++i)
+        world.PhysicsStep(0.02f); // settle the ball on the floor
+    Events::count = 0;
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        crowd.Walk(step++);
+        state.ResumeTiming();
+        world.PhysicsStep(0.02f);
+    }
+    state.counters["pairs"] = double(world.touchingPairCount());
+    state.counters["events_per_step"] = benchmark::Counter(double(Events::count) / double(step));
+}
+
+} // namespace
+
+BENCHMARK(BM_CrowdPhysicsStep)->Arg(100)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,219 @@
+#include "engine/physics/PhysicsTestSupport.h"
+
+#include "physics/PhysicsWorld.h"
+
+using namespace engine;
+
+namespace {
+
+struct StepProbe : Component {
+    std::vector<std::string>* journal = nullptr;
+    void FixedUpdate() override { journal->push_back("Fixed"); }
+    void Update() override { journal->push_back("Update"); }
+};
+
+/// Destroys what it touches, or itself, from inside the callback.
+struct Destroyer : Component {
+    bool destroySelf = false;
+    int calls = 0;
+    void OnTriggerEnter(Collider& other) override {
+        ++calls;
+        scene().Destroy(destroySelf ? &sceneObject() : &other.sceneObject());
+    }
+    void OnCollisionEnter(const Collision& c) override {
+        ++calls;
+        scene().Destroy(destroySelf ? &sceneObject() : &c.collider->sceneObject());
+    }
+};
+
+} // namespace
+
+class ContactEventTest : public PhysicsTest {};
+
+// A kinematic sphere slides through a second volume: enter once, stay while touching, exit
+// once; the kind of event follows the trigger flags; the no-body and same-body rules hold.
+TEST_F(ContactEventTest, EventTable) {
+    struct Case {
+        const char* name;
+        bool moverTrigger, otherTrigger, moverHasBody, otherOnMoverBody;
+        const char* kind; // "" = no events at all
+    };
+    const Case cases[] = {
+        {"trigger vs solid", false, true, true, false, "Trigger"},
+        {"solid vs trigger", true, false, true, false, "Trigger"},
+        {"trigger vs trigger", true, true, true, false, "Trigger"},
+        {"solid vs solid", false, false, true, false, "Collision"},
+        {"no body on either side", false, true, false, false, ""},
+        {"two colliders of one body", false, true, true, true, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        app->ResetScene();
+        SphereCollider* mover = Sphere("Mover", {-3, 0, 0}, 0.5f, k.moverTrigger);
+        if (k.moverHasBody) Body(mover, true);
+        SphereCollider* other = k.otherOnMoverBody
+                                    ? Sphere("Other", {0, 0, 0}, 0.5f, k.otherTrigger, &mover->sceneObject())
+                                    : Sphere("Other", {0, 0, 0}, 0.5f, k.otherTrigger);
+        ContactRecorder* rec = Record(other);
+        ContactRecorder* moverRec = Record(mover);
+        // Far apart, then overlapping for 5 steps, then apart again.
+        PhysicsSteps(2);
+        if (k.otherOnMoverBody)
+            other->transform().SetPosition({-3, 0, 0}); // overlaps its sibling
+        else
+            mover->transform().SetPosition({0.3f, 0, 0});
+        PhysicsSteps(5);
+        if (k.otherOnMoverBody)
+            other->transform().SetPosition({-1, 0, 0});
+        else
+            mover->transform().SetPosition({3, 0, 0});
+        PhysicsSteps(3);
+        std::string kind = k.kind;
+        if (kind.empty()) {
+            EXPECT_TRUE(rec->events.empty()) << rec->events.size();
+            EXPECT_TRUE(moverRec->events.empty());
+            continue;
+        }
+        EXPECT_EQ(rec->Count(kind + "Enter"), 1);
+        EXPECT_EQ(rec->Count(kind + "Stay"), 4);
+        EXPECT_EQ(rec->Count(kind + "Exit"), 1);
+        EXPECT_EQ(rec->events.size(), 6u);
+        EXPECT_EQ(rec->events.front(), kind + "Enter:Mover");
+        EXPECT_EQ(rec->events.back(), kind + "Exit:Mover");
+        // Both sides hear it, each naming the other.
+        EXPECT_EQ(moverRec->events.front(), kind + "Enter:Other");
+        EXPECT_EQ(moverRec->events.size(), 6u);
+    }
+}
+
+TEST_F(ContactEventTest, EventsArriveBetweenPhysicsStepHooks) {
+    std::vector<std::string> journal;
+    SphereCollider* zone = Sphere("Zone", {0, 0, 0}, 1.0f, true);
+    SphereCollider* mover = Sphere("Mover", {0.5f, 0, 0}, 0.5f);
+    Body(mover, true);
+    Record(zone)->journal = &journal;
+    Create("Probe")->AddComponent<StepProbe>()->journal = &journal;
+    Step(1, 0.04f); // two physics steps in one frame
+    std::vector<std::string> expected{"Fixed", "TriggerEnter", "Fixed", "TriggerStay", "Update"};
+    EXPECT_EQ(journal, expected);
+}
+
+TEST_F(ContactEventTest, FallingBallCollidesWithFloorAndCarriesContacts) {
+    BoxCollider* floor = Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    floor->sceneObject().SetTag("Floor");
+    SphereCollider* ball = Sphere("Ball", {0, 1.0f, 0}, 0.5f);
+    Rigidbody* rb = Body(ball, false);
+    ContactRecorder* rec = Record(ball);
+    StepSeconds(1.5f);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.03f);
+    EXPECT_EQ(rec->Count("CollisionEnter"), 1);
+    EXPECT_GT(rec->Count("CollisionStay"), 30);
+    EXPECT_EQ(rec->Count("CollisionExit"), 0);
+    ASSERT_EQ(rec->collisions.size(), 1u);
+    const Collision& hit = rec->collisions[0];
+    EXPECT_EQ(hit.collider, floor);
+    EXPECT_TRUE(hit.transform().sceneObject().CompareTag("Floor"));
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    ASSERT_FALSE(hit.contacts.empty());
+    EXPECT_NEAR(hit.contacts[0].normal.y, 1.0f, 1e-3f); // pushes the ball up
+    // Lifted away by code: one exit.
+    rb->SetPosition({0, 5, 0});
+    PhysicsSteps(2);
+    EXPECT_EQ(rec->Count("CollisionExit"), 1);
+}
+
+TEST_F(ContactEventTest, DisabledColliderEndsItsPairsWithoutExitAndReentersWhenEnabled) {
+    SphereCollider* zone = Sphere("Zone", {0, 0, 0}, 1.0f, true);
+    SphereCollider* mover = Sphere("Mover", {0.5f, 0, 0}, 0.5f);
+    Body(mover, true);
+    ContactRecorder* rec = Record(zone);
+    PhysicsSteps(2);
+    mover->SetEnabled(false);
+    PhysicsSteps(3);
+    EXPECT_EQ(rec->Count("TriggerExit"), 0);
+    EXPECT_EQ(rec->events.size(), 2u); // enter, stay
+    mover->SetEnabled(true);
+    PhysicsSteps(1);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 2);
+    mover->sceneObject().SetActive(false);
+    PhysicsSteps(2);
+    EXPECT_EQ(rec->Count("TriggerExit"), 0);
+}
+
+TEST_F(ContactEventTest, DestroyingInsideCallbacksIsSafe) {
+    for (bool destroySelf : {false, true}) {
+        SCOPED_TRACE(destroySelf ? "destroys itself" : "destroys the other");
+        app->ResetScene();
+        SphereCollider* zone = Sphere("Zone", {0, 0, 0}, 1.0f, true);
+        auto* d = zone->sceneObject().AddComponent<Destroyer>();
+        d->destroySelf = destroySelf;
+        ContactRecorder* rec = Record(zone);
+        // Several movers enter in the same step; each one's events must be safe.
+        std::vector<ContactRecorder*> moverRecs;
+        for (int i = 0; i < 3; ++i) {
+            SphereCollider* m = Sphere("Mover" + std::to_string(i), {0.2f * float(i), 0, 0}, 0.5f);
+            Body(m, false, false);
+            moverRecs.push_back(Record(m));
+        }
+        SphereCollider* solid = Sphere("Solid", {0, 0.3f, 0}, 0.3f);
+        solid->sceneObject().AddComponent<Destroyer>()->destroySelf = destroySelf;
+        PhysicsSteps(4);
+        EXPECT_GE(d->calls, 1);
+        for (const auto& e : rec->events)
+            EXPECT_EQ(e.find("Exit"), std::string::npos) << e;
+        for (ContactRecorder* r : moverRecs) {
+            if (r->IsDestroyed()) continue;
+            for (const auto& e : r->events) {
+                EXPECT_EQ(e.find("Exit:Zone"), std::string::npos) << e;
+                EXPECT_EQ(e.find("Exit:Solid"), std::string::npos) << e;
+            }
+        }
+        if (!destroySelf) {
+            EXPECT_EQ(scene().FindSystem<PhysicsWorld>()->touchingPairCount(), 0u);
+        }
+    }
+}
+
+TEST_F(ContactEventTest, CollisionMatrixKeepsLayersApart) {
+    constexpr int Crowd = 9, Ball = 10, Fov = 11;
+    Physics::IgnoreLayerCollision(Fov, Crowd);
+    Physics::IgnoreLayerCollision(Fov, Fov);
+    SphereCollider* fov = Sphere("Fov", {0, 0, 0}, 3.0f, true);
+    fov->sceneObject().SetLayer(Fov);
+    Body(fov, true);
+    ContactRecorder* rec = Record(fov);
+    SphereCollider* person = Sphere("Person", {1, 0, 0}, 0.5f);
+    person->sceneObject().SetLayer(Crowd);
+    Body(person, true);
+    SphereCollider* ball = Sphere("Ball", {-1, 0, 0}, 0.5f);
+    ball->sceneObject().SetLayer(Ball);
+    Body(ball, true);
+    PhysicsSteps(2);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 1);
+    EXPECT_EQ(rec->events.front(), "TriggerEnter:Ball");
+    for (const auto& e : rec->events)
+        EXPECT_EQ(e.find("Person"), std::string::npos) << e;
+    // A matrix change applies from the next step: the person now meets the view too.
+    Physics::IgnoreLayerCollision(Fov, Crowd, false);
+    PhysicsSteps(1);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 2);
+    EXPECT_EQ(rec->Count("TriggerExit"), 0); // the ball's pair carried on
+    // Moving an object to an ignored layer ends its pair like a disabled collider.
+    person->sceneObject().SetLayer(Fov);
+    PhysicsSteps(1);
+    EXPECT_EQ(rec->Count("TriggerStay:Person"), 0);
+}
+
+TEST_F(ContactEventTest, ChildTriggerReportsToItsBodyObjectToo) {
+    SphereCollider* body = Sphere("Person", {0, 0, 0}, 0.3f);
+    Body(body, true);
+    SphereCollider* fov = Sphere("Fov", {0, 0, 0}, 2.0f, true, &body->sceneObject());
+    EXPECT_EQ(fov->attachedRigidbody(), body->sceneObject().GetComponent<Rigidbody>());
+    ContactRecorder* personRec = Record(body);
+    ContactRecorder* fovRec = Record(fov);
+    Sphere("Wall", {1.5f, 0, 0}, 0.2f); // static, inside the view only
+    PhysicsSteps(2);
+    EXPECT_EQ(fovRec->Count("TriggerEnter"), 1);
+    EXPECT_EQ(personRec->Count("TriggerEnter"), 1);
+    EXPECT_EQ(personRec->Count("CollisionEnter"), 0);
+}
