@@ -15,9 +15,10 @@ const char* AppOptions::Usage() {
     return "usage: rollpaint [options]\n"
            "  (no options)          play in a window\n"
            "  --headless            run without a window on a virtual clock (1/60 s a frame)\n"
-           "  --frames N            number of frames to run (headless default 600)\n"
+           "  --frames N            number of frames to run (headless default 600, screenshot 30)\n"
            "  --seed S              seed of the random generator\n"
-           "  --screenshot OUT.png  render offscreen and write a PNG after the frames\n"
+           "  --screenshot OUT.png  render offscreen (no window or display needed) on the virtual\n"
+           "                        clock and write a PNG of the last frame\n"
            "  --size WxH            window or screenshot size (default 1280x720)\n"
            "  --scene PATH          scene resource path (default Scene)\n"
            "  --content DIR         content folder\n"
@@ -35,8 +36,10 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             }
             return argv[++i];
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--help" || a == "-h") o.help = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
         else if (a == "--frames") {
             const char* v = value("a frame count");
             if (!v) return std::nullopt;
@@ -63,8 +66,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             std::string s = v;
             size_t x = s.find('x');
             if (x == std::string::npos || !ParseNumber(s.substr(0, x).c_str(), o.width) ||
-                !ParseNumber(s.substr(x + 1).c_str(), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
-                o.height > 8192) {
+                !ParseNumber(s.substr(x + 1).c_str(), o.height) || o.width < 16 || o.height < 16 ||
+                o.width > 8192 || o.height > 8192) {
                 error = "--size takes WIDTHxHEIGHT between 16 and 8192, not \"" + s + "\"";
                 return std::nullopt;
             }

@@ -7,14 +7,15 @@
 struct AppOptions {
     bool headless = false;
     bool help = false;
-    int frames = -1; // -1: run until quit (windowed) or the default count (headless)
+    int frames = -1; // -1: run until quit (windowed) or the default count (headless, screenshot)
     std::optional<uint64_t> seed;
-    std::string content;    // content folder; empty: the built-in default
+    std::string content; // content folder; empty: the built-in default
     std::string scene = "Scene";
     std::string screenshot; // output PNG path
     int width = 1280, height = 720;
 
     static constexpr int DefaultHeadlessFrames = 600;
+    static constexpr int DefaultScreenshotFrames = 30;
 
     /// Parses argv; on a bad option returns nullopt and sets `error`.
     static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);

@@ -1,4 +1,5 @@
-// rollpaint: the game. Windowed by default; --headless runs on a virtual clock.
+// rollpaint: the game. Windowed by default; --headless runs on a virtual clock; --screenshot
+// renders offscreen on the virtual clock and writes a PNG.
 #include "AppOptions.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -10,6 +11,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
+
+#ifdef ROLLPAINT_HAS_WINDOW
+#include "gl/GlRenderDevice.h"
+#include "gl/OffscreenContext.h"
+#include "gl/PngWriter.h"
+#include "runtime/Screen.h"
+#include "sdl/SdlWindow.h"
+#endif
 
 namespace {
 int RunHeadless(const AppOptions& o) {
@@ -23,10 +33,91 @@ int RunHeadless(const AppOptions& o) {
     auto start = std::chrono::steady_clock::now();
     int ran = engine::HeadlessBackend::Run(app, frames);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    engine::Log::Info("[Headless] " + std::to_string(ran) + " frames, " + std::to_string(engine::Time::time()) +
-                      " s of game time in " + std::to_string(static_cast<int>(ms)) + " ms");
+    engine::Log::Info("[Headless] " + std::to_string(ran) + " frames, " +
+                      std::to_string(engine::Time::time()) + " s of game time in " +
+                      std::to_string(static_cast<int>(ms)) + " ms");
     return 0;
 }
+
+#ifdef ROLLPAINT_HAS_WINDOW
+int RunScreenshot(const AppOptions& o) {
+    engine::Application app;
+    std::string error;
+    auto context = platform::OffscreenContext::Create(o.width, o.height, platform::GlApi::Desktop33, error);
+    if (!context)
+        context = platform::OffscreenContext::Create(o.width, o.height, platform::GlApi::Es30, error);
+    if (!context) {
+        std::fprintf(stderr, "rollpaint: cannot render offscreen: %s\n", error.c_str());
+        return 1;
+    }
+    auto device = platform::GlRenderDevice::Create(error);
+    if (!device) {
+        std::fprintf(stderr, "rollpaint: the OpenGL device does not start: %s\n", error.c_str());
+        return 1;
+    }
+    device->SetOutput(context->framebuffer(), o.width, o.height);
+    engine::Screen::SetSize(o.width, o.height);
+    app.SetRenderDevice(device.get());
+    if (!app.LoadScene(o.scene)) {
+        std::fprintf(stderr, "rollpaint: cannot load the scene \"%s\" from %s\n", o.scene.c_str(),
+                     engine::Resources::contentRoot().string().c_str());
+        return 1;
+    }
+    int frames = o.frames > 0 ? o.frames : AppOptions::DefaultScreenshotFrames;
+    int ran = engine::HeadlessBackend::Run(app, frames);
+    std::vector<uint8_t> pixels;
+    if (!device->ReadScreenPixels(0, 0, o.width, o.height, pixels) ||
+        !platform::WritePng(o.screenshot, o.width, o.height, pixels, error)) {
+        std::fprintf(stderr, "rollpaint: %s\n", error.empty() ? "cannot read the frame back" : error.c_str());
+        return 1;
+    }
+    engine::Log::Info("[Screenshot] " + o.screenshot + ": " + std::to_string(o.width) + " x " +
+                      std::to_string(o.height) + " after " + std::to_string(ran) + " frames on " +
+                      context->renderer());
+    app.SetRenderDevice(nullptr);
+    return 0;
+}
+
+int RunWindowed(const AppOptions& o) {
+    engine::Application app;
+    std::string error;
+    auto window = platform::SdlWindow::Open("Rollpaint", o.width, o.height, error);
+    if (!window) {
+        std::fprintf(
+            stderr,
+            "rollpaint: %s\n  without a display, take a screenshot instead: rollpaint --screenshot out.png\n",
+            error.c_str());
+        return 1;
+    }
+    auto device = platform::GlRenderDevice::Create(error);
+    if (!device) {
+        std::fprintf(stderr, "rollpaint: the OpenGL device does not start: %s\n", error.c_str());
+        return 1;
+    }
+    app.SetRenderDevice(device.get());
+    if (!app.LoadScene(o.scene)) {
+        std::fprintf(stderr, "rollpaint: cannot load the scene \"%s\" from %s\n", o.scene.c_str(),
+                     engine::Resources::contentRoot().string().c_str());
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (int frame = 0; !app.quitRequested() && (o.frames < 0 || frame < o.frames); ++frame) {
+        window->PumpEvents(app);
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        device->SetOutput(0, window->drawableWidth(), window->drawableHeight());
+        app.RunFrame(dt);
+        window->Present();
+        // Vsync paces most displays; the target frame rate caps the rest.
+        if (int fps = engine::Time::targetFrameRate(); fps > 0)
+            std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / fps));
+    }
+    app.SetRenderDevice(nullptr);
+    return 0;
+}
+#endif
 } // namespace
 
 int main(int argc, char** argv) {
@@ -46,10 +137,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Resources::SetContentRoot(content);
-    engine::Random::InitState(options->seed.value_or(static_cast<uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count())));
+    engine::Random::InitState(options->seed.value_or(
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
     if (options->headless) return RunHeadless(*options);
-    std::fprintf(stderr, "rollpaint: this build has no window yet; run with --headless\n");
+#ifdef ROLLPAINT_HAS_WINDOW
+    if (!options->screenshot.empty()) return RunScreenshot(*options);
+    return RunWindowed(*options);
+#else
+    std::fprintf(stderr, "rollpaint: this build has no window; run with --headless\n");
     return 2;
+#endif
 }

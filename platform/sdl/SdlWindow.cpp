@@ -1,0 +1,145 @@
+#include "SdlWindow.h"
+
+#include "core/Log.h"
+#include "input/Input.h"
+#include "runtime/Application.h"
+#include "runtime/Screen.h"
+
+namespace platform {
+
+using namespace engine;
+
+namespace {
+/// Mouse presses are finger 0 of the touch list; real fingers start above it.
+constexpr int MouseFinger = 0;
+int FingerOf(SDL_FingerID id) {
+    return 1 + static_cast<int>(id & 0x3fffffff);
+}
+} // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, int height,
+                                           std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("SDL cannot start its video: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches arrive once, as touches
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    struct Attempt {
+        int profile, major, minor;
+    };
+    for (Attempt a : {Attempt{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, Attempt{SDL_GL_CONTEXT_PROFILE_ES, 3, 0}}) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        w->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                      height, flags);
+        if (!w->_window) continue;
+        w->_context = SDL_GL_CreateContext(w->_window);
+        if (w->_context) break;
+        SDL_DestroyWindow(w->_window);
+        w->_window = nullptr;
+    }
+    if (!w->_context) {
+        error = std::string("SDL cannot open a window with OpenGL 3.3 or ES 3.0: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(1);
+    float dpi = 0.0f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(w->_window), &dpi, nullptr, nullptr) == 0 && dpi > 0.0f)
+        Screen::SetDpi(dpi);
+    w->UpdateSize();
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    if (_context) SDL_GL_DeleteContext(_context);
+    if (_window) SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::UpdateSize() {
+    SDL_GL_GetDrawableSize(_window, &_drawableWidth, &_drawableHeight);
+    Screen::SetSize(_drawableWidth, _drawableHeight);
+}
+
+void SdlWindow::ToPixels(float x, float y, float& px, float& py) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    float sx = static_cast<float>(_drawableWidth) / static_cast<float>(std::max(1, ww));
+    float sy = static_cast<float>(_drawableHeight) / static_cast<float>(std::max(1, wh));
+    px = x * sx;
+    py = static_cast<float>(_drawableHeight) - y * sy;
+}
+
+void SdlWindow::PumpEvents(Application& app) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            app.Quit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                UpdateSize();
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                app.SetPaused(true);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                app.SetPaused(false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: {
+            if (e.type != SDL_MOUSEMOTION && e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.type == SDL_MOUSEMOTION && e.motion.which == SDL_TOUCH_MOUSEID) break;
+            float x = 0, y = 0;
+            if (e.type == SDL_MOUSEMOTION)
+                ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), x, y);
+            else
+                ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
+            bool left = e.type == SDL_MOUSEMOTION ? (e.motion.state & SDL_BUTTON_LMASK) != 0
+                                                  : e.button.button == SDL_BUTTON_LEFT;
+            if (e.type == SDL_MOUSEBUTTONDOWN && left) {
+                _mouseDown = true;
+                Input::BeginTouch(MouseFinger, {x, y});
+            } else if (e.type == SDL_MOUSEBUTTONUP && left && _mouseDown) {
+                _mouseDown = false;
+                Input::EndTouch(MouseFinger);
+            } else if (e.type == SDL_MOUSEMOTION && _mouseDown) {
+                Input::MoveTouch(MouseFinger, {x, y});
+            }
+            Input::SetPointer({x, y}, _mouseDown);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are fractions of the window.
+            float x = e.tfinger.x * static_cast<float>(_drawableWidth);
+            float y = (1.0f - e.tfinger.y) * static_cast<float>(_drawableHeight);
+            int id = FingerOf(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN)
+                Input::BeginTouch(id, {x, y});
+            else if (e.type == SDL_FINGERMOTION)
+                Input::MoveTouch(id, {x, y});
+            else
+                Input::EndTouch(id);
+            // The first finger down also drives the primary pointer.
+            if (!_mouseDown && Input::touchCount() > 0 && Input::GetTouch(0).fingerId == id)
+                Input::SetPointer({x, y}, e.type != SDL_FINGERUP);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void SdlWindow::Present() {
+    SDL_GL_SwapWindow(_window);
+}
+
+} // namespace platform

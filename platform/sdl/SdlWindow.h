@@ -1,0 +1,43 @@
+#pragma once
+// The game's window: resizable, high-DPI aware, with a GL 3.3 core context (ES 3.0 when the
+// driver offers no desktop GL). Feeds the engine's Screen, Input and Application: drawable
+// size and DPI, the mouse as the primary pointer and one touch, real touches as touches,
+// focus loss and regain as pause, and the close button as quit.
+#include <SDL.h>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Application;
+}
+
+namespace platform {
+
+class SdlWindow {
+public:
+    /// Null, with `error` set, when no window or context can be opened.
+    static std::unique_ptr<SdlWindow> Open(const std::string& title, int width, int height,
+                                           std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    /// Handles every pending event for `app`.
+    void PumpEvents(engine::Application& app);
+    void Present();
+    int drawableWidth() const { return _drawableWidth; }
+    int drawableHeight() const { return _drawableHeight; }
+
+private:
+    SdlWindow() = default;
+    void UpdateSize();
+    /// Window points to drawable pixels, origin bottom-left.
+    void ToPixels(float x, float y, float& px, float& py) const;
+
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+    int _drawableWidth = 1, _drawableHeight = 1;
+    bool _mouseDown = false;
+};
+
+} // namespace platform
