@@ -1,5 +1,9 @@
 #include "engine/physics/PhysicsTestSupport.h"
 
+#include "physics/MeshCollider.h"
+
+#include <cmath>
+
 using namespace engine;
 
 class QueryTest : public PhysicsTest {};
@@ -76,4 +80,28 @@ TEST_F(QueryTest, BoundsFollowPlacementAndShape) {
     EXPECT_NEAR(c->bounds().extents.x, 0.5f, 1e-4f);
     s->SetEnabled(false);
     EXPECT_EQ(s->bounds().size(), Vec3::Zero());
+}
+
+TEST_F(QueryTest, RaycastOnAMeshGivesItsTextureCoordinate) {
+    SceneObject* o = Create("Quad");
+    o->transform().SetPosition({0, 0, 3});
+    o->transform().SetLocalScale({2, 2, 1});
+    auto* mc = o->AddComponent<MeshCollider>();
+    mc->SetSharedMesh(Mesh::CreateQuad()); // 1 × 1 facing −z, scaled to 2 × 2
+    RayHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0.5f, 0.5f, 0}, {0, 0, 1}), hit));
+    EXPECT_EQ(hit.collider, mc);
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-4f);
+    // A quarter of the way in from the centre on each axis of the 2 × 2 quad.
+    const auto& uv = mc->sharedMesh()->uv();
+    Vec2 lo = uv[0], hi = uv[0];
+    for (Vec2 t : uv) {
+        lo = {std::fmin(lo.x, t.x), std::fmin(lo.y, t.y)};
+        hi = {std::fmax(hi.x, t.x), std::fmax(hi.y, t.y)};
+    }
+    EXPECT_NEAR(std::fabs(hit.textureCoord.x - (lo.x + hi.x) * 0.5f), 0.25f * (hi.x - lo.x), 1e-4f);
+    EXPECT_NEAR(std::fabs(hit.textureCoord.y - (lo.y + hi.y) * 0.5f), 0.25f * (hi.y - lo.y), 1e-4f);
+    // An empty mesh collides with nothing.
+    mc->SetSharedMesh(std::make_shared<Mesh>());
+    EXPECT_FALSE(Physics::Raycast(Ray({0.5f, 0.5f, 0}, {0, 0, 1}), hit));
 }
