@@ -72,3 +72,27 @@ bool LoadFields(const FieldList<C>& list, const Json& json, const std::vector<st
 }
 
 } // namespace engine
+
+namespace engine {
+
+/// Plain records (structs with DeclareFields that are neither components nor assets, such as
+/// the states of an animation controller) load from a JSON object with one key per field.
+template <class R>
+struct FieldCodec<R, std::enable_if_t<HasDeclaredFields<R> && !std::is_base_of_v<Component, R> &&
+                                      !std::is_base_of_v<Asset, R>>> {
+    static std::optional<Applier<R>> Load(const Json& j, LoadContext& ctx) {
+        static const FieldList<R> list = [] {
+            FieldList<R> l;
+            R::DeclareFields(l);
+            return l;
+        }();
+        std::vector<Applier<R>> fields;
+        if (!LoadFields(list, j, {}, ctx, fields)) return std::nullopt;
+        return Applier<R>([fields](R& dst, InstantiateContext* ic) {
+            dst = R{};
+            for (const auto& f : fields) f(dst, ic);
+        });
+    }
+};
+
+} // namespace engine

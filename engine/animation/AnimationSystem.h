@@ -1,0 +1,28 @@
+#pragma once
+// Advances every enabled Animator of a scene once per frame, in the frame's animation phase,
+// by the scaled frame time.
+#include "core/Ref.h"
+#include "core/SceneSystem.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Animator;
+
+class AnimationSystem : public SceneSystem {
+public:
+    using SceneSystem::SceneSystem;
+
+    void Add(Animator* animator);
+    void Remove(Animator* animator);
+    size_t count() const { return _animators.size(); }
+
+    void Animate(float deltaTime) override;
+
+private:
+    std::vector<Ref<Animator>> _animators;
+};
+
+} // namespace engine

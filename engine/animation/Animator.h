@@ -1,0 +1,141 @@
+#pragma once
+// Plays an AnimatorController on the bones below its object. Bones are descendant objects
+// found by the names the clips use; the animator writes their local rotations (and positions
+// where a clip keys them). With root motion on, the clips' root motion moves and turns the
+// animator's own transform.
+//
+// Requests (Play, CrossFadeInFixedTime) take effect at the next Update, which the frame's
+// animation phase calls with the frame time; Update(0) applies them at once without moving
+// time. A cross-fade is visible (IsInTransition, next state) for at least one whole advance,
+// even when it is shorter than a frame, so code that looks once per frame sees every fade.
+//
+// Sections: types · requests · state queries · internals.
+#include "AnimatorController.h"
+#include "core/Component.h"
+#include "core/Ref.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// What a layer plays: normalised time is 0 at the start and 1 at the end of the first pass
+/// through the clip, and keeps growing after it (looping or not).
+struct AnimatorStateInfo {
+    int fullPathHash = 0;
+    int shortNameHash = 0;
+    float normalizedTime = 0.0f;
+    float speed = 1.0f;
+    float length = 0.0f; // of the clip, 0 for a state without one
+    bool loop = false;
+
+    bool IsName(const std::string& name) const;
+};
+
+struct AnimatorClipInfo {
+    std::shared_ptr<const AnimationClip> clip;
+    float weight = 1.0f;
+};
+
+class Animator : public Component {
+public:
+    /// The identifier of a state name or full path ("Base Layer.Idle1").
+    static int StringToHash(const std::string& text) { return AnimatorController::StringToHash(text); }
+
+    const std::shared_ptr<AnimatorController>& controller() const { return _controller; }
+    /// Starts every layer over in its default state.
+    void SetController(std::shared_ptr<AnimatorController> controller);
+    bool applyRootMotion() const { return _applyRootMotion; }
+    void SetApplyRootMotion(bool on) { _applyRootMotion = on; }
+
+    // ---- requests ----
+
+    /// Switches the layer to the state at once (at the next Update), at a normalised time.
+    /// A state the controller lacks logs an error naming it, changes nothing and returns false.
+    bool Play(const std::string& stateName, int layer = 0, float normalizedTime = 0.0f);
+    bool Play(int stateHash, int layer = 0, float normalizedTime = 0.0f);
+    /// Fades the layer from what it shows now into the state over `fixedDuration` seconds; the
+    /// state starts `fixedTimeOffset` seconds in. A fade requested during another takes over:
+    /// the state being faded into becomes the one being left.
+    bool CrossFadeInFixedTime(const std::string& stateName, float fixedDuration, int layer = 0,
+                              float fixedTimeOffset = 0.0f);
+    bool CrossFadeInFixedTime(int stateHash, float fixedDuration, int layer = 0,
+                              float fixedTimeOffset = 0.0f);
+
+    /// Applies pending requests, then advances every layer by `deltaTime` seconds.
+    void Update(float deltaTime);
+
+    // ---- state queries ----
+
+    int layerCount() const;
+    bool HasState(int layer, const std::string& stateName) const;
+    bool HasState(int layer, int stateHash) const;
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    /// The destination of the fade in progress, or nothing.
+    std::optional<AnimatorStateInfo> GetNextAnimatorStateInfo(int layer) const;
+    bool IsInTransition(int layer) const;
+    std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer) const;
+    std::vector<AnimatorClipInfo> GetNextAnimatorClipInfo(int layer) const;
+    /// The clip a state would play (null for a missing state or one without a clip).
+    std::shared_ptr<const AnimationClip> StateClip(int layer, const std::string& stateName) const;
+
+    static void DeclareFields(FieldList<Animator>& f) {
+        f.Add("_controller", &Animator::_controller);
+        f.Add("_applyRootMotion", &Animator::_applyRootMotion);
+    }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // ---- internals ----
+private:
+    struct Request {
+        const AnimatorState* state = nullptr;
+        bool crossFade = false;
+        float normalizedTime = 0.0f; // play
+        float duration = 0.0f;       // cross-fade
+        float timeOffset = 0.0f;     // cross-fade, seconds
+    };
+    struct LayerRun {
+        const AnimatorState* current = nullptr;
+        // Seconds into the current state, speed applied; double so that frame times add up
+        // exactly enough for "the end of the first pass" to be reached on the frame it is due.
+        double time = 0.0;
+        const AnimatorState* next = nullptr;
+        double nextTime = 0.0;
+        float fadeDuration = 0.0f;
+        float fadeElapsed = 0.0f;
+        int fadeAdvances = 0;
+        std::vector<Quat> fadeFromRotation; // per bone, the pose when the fade began
+        std::vector<Vec3> fadeFromPosition;
+        std::optional<Request> pending;
+    };
+    /// Bone objects by name, and per clip the bone index of each curve.
+    struct Binding {
+        std::vector<std::string> names;
+        std::vector<Ref<SceneObject>> bones;
+    };
+
+    /// Binds bones and starts the layers when the controller is new (lazily, from queries too).
+    bool EnsureReady() const;
+    const AnimatorState* Resolve(int layer, const std::string* name, int hash) const;
+    bool Enqueue(int layer, const std::string* name, int hash, Request request);
+    void Apply(LayerRun& run, const Request& r) const;
+    void ApplyRootMotion(const LayerRun& run, double fromTime, double toTime, double fromNext, double toNext);
+    void Pose(const LayerRun& run);
+    int BoneIndex(const std::string& name) const;
+    static AnimatorStateInfo Info(const AnimatorState& s, double time);
+    static float Weight(const LayerRun& run);
+
+    std::shared_ptr<AnimatorController> _controller;
+    bool _applyRootMotion = false;
+
+    mutable const AnimatorController* _prepared = nullptr;
+    mutable std::vector<LayerRun> _layers;
+    mutable Binding _binding;
+};
+
+} // namespace engine

@@ -1,0 +1,90 @@
+#include "AnimatorController.h"
+
+#include "core/Log.h"
+#include "resources/ComponentRegistry.h"
+
+#include <cstdint>
+#include <unordered_set>
+
+namespace engine {
+
+ROLLPAINT_ASSET(AnimatorController)
+
+int AnimatorController::StringToHash(const std::string& text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int>(static_cast<int32_t>(h));
+}
+
+const AnimatorState* AnimatorController::FindState(int layer, const std::string& name) const {
+    if (layer < 0 || static_cast<size_t>(layer) >= _layers.size()) return nullptr;
+    const AnimatorLayer& l = _layers[static_cast<size_t>(layer)];
+    for (const AnimatorState& s : l.states)
+        if (s.name == name || l.name + "." + s.name == name) return &s;
+    return nullptr;
+}
+
+const AnimatorState* AnimatorController::FindState(int layer, int hash) const {
+    if (layer < 0 || static_cast<size_t>(layer) >= _layers.size()) return nullptr;
+    for (const AnimatorState& s : _layers[static_cast<size_t>(layer)].states)
+        if (s.fullPathHash == hash || s.shortNameHash == hash) return &s;
+    return nullptr;
+}
+
+const AnimatorState* AnimatorController::DefaultState(int layer) const {
+    if (layer < 0 || static_cast<size_t>(layer) >= _layers.size()) return nullptr;
+    const AnimatorLayer& l = _layers[static_cast<size_t>(layer)];
+    if (l.states.empty()) return nullptr;
+    if (l.defaultState.empty()) return &l.states.front();
+    return FindState(layer, l.defaultState);
+}
+
+bool AnimatorController::Build(std::string& error) {
+    for (size_t li = 0; li < _layers.size(); ++li) {
+        AnimatorLayer& l = _layers[li];
+        std::string where = "layers[" + std::to_string(li) + "] \"" + l.name + "\"";
+        std::unordered_set<int> hashes;
+        for (size_t si = 0; si < l.states.size(); ++si) {
+            AnimatorState& s = l.states[si];
+            if (s.name.empty()) {
+                error = where + ": states[" + std::to_string(si) + "] has no name";
+                return false;
+            }
+            if (!(s.speed >= 0.0f)) {
+                error = where + ": state \"" + s.name + "\": speed must be 0 or more";
+                return false;
+            }
+            s.fullPathHash = StringToHash(l.name + "." + s.name);
+            s.shortNameHash = StringToHash(s.name);
+            if (!hashes.insert(s.fullPathHash).second || !hashes.insert(s.shortNameHash).second) {
+                error = where + ": state \"" + s.name + "\" is listed twice (or its name hash collides)";
+                return false;
+            }
+        }
+        if (!l.defaultState.empty() && !FindState(static_cast<int>(li), l.defaultState)) {
+            error = where + ": defaultState \"" + l.defaultState + "\" is not one of its states";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AnimatorController::OnLoaded(std::string& error) {
+    return Build(error);
+}
+
+std::shared_ptr<AnimatorController> AnimatorController::Make(std::vector<AnimatorLayer> layers) {
+    auto c = std::make_shared<AnimatorController>();
+    c->_layers = std::move(layers);
+    std::string error;
+    if (!c->Build(error)) {
+        Log::Error("[AnimatorController] " + error);
+        return nullptr;
+    }
+    return c;
+}
+
+} // namespace engine

@@ -1,0 +1,100 @@
+#include "Utils/AnimatorAsyncPlayer.h"
+
+#include "Extensions/AnimatorExtension.h"
+#include "core/Mathf.h"
+#include "core/Time.h"
+
+#include <cmath>
+#include <memory>
+
+namespace game {
+
+using engine::Animator;
+using engine::Ref;
+using engine::Routine;
+
+AnimatorAsyncPlayer::WaitForAnimation::WaitForAnimation(Ref<Animator> animator, int layerNo,
+                                                        float tailOffsetTime)
+    : _animator(animator), _layerNo(layerNo) {
+    if (!_animator) return;
+    // Requests made earlier in this frame become the current state first.
+    _animator->Update(0.0f);
+    _lastStateHash = _animator->GetCurrentAnimatorStateInfo(_layerNo).fullPathHash;
+    auto clips = _animator->GetCurrentAnimatorClipInfo(_layerNo);
+    float length = clips.empty() || !clips.front().clip ? 0.0f : clips.front().clip->length();
+    if (length > 0.0f)
+        _tailOffsetNormalizedTime = engine::Mathf::Clamp(tailOffsetTime, 0.0f, length) / length;
+}
+
+bool AnimatorAsyncPlayer::WaitForAnimation::KeepWaiting() const {
+    if (!_animator) return false;
+    engine::AnimatorStateInfo info = _animator->GetCurrentAnimatorStateInfo(_layerNo);
+    if (info.fullPathHash != _lastStateHash) return false;
+    if (info.length <= 0.0f || info.speed == 0.0f) return false; // never plays out
+    return info.normalizedTime < 1.0f - _tailOffsetNormalizedTime;
+}
+
+engine::WaitWhile AnimatorAsyncPlayer::WaitForAnimation::AsWait() const {
+    WaitForAnimation self = *this;
+    return engine::WaitWhile{[self] { return self.KeepWaiting(); }};
+}
+
+Routine AnimatorAsyncPlayer::CoPlay(Ref<Animator> animator, std::string stateName, int layerNo) {
+    if (!animator || !animator->Play(stateName, layerNo)) co_return;
+    co_yield CoWait(animator, layerNo);
+}
+
+Routine AnimatorAsyncPlayer::CoPlay(Ref<Animator> animator, int stateNameHash, int layerNo) {
+    if (!animator || !animator->Play(stateNameHash, layerNo)) co_return;
+    co_yield CoWait(animator, layerNo);
+}
+
+Routine AnimatorAsyncPlayer::CoCrossFadeInFixedTime(Ref<Animator> animator, std::string stateName,
+                                                    float fixedTransitionDuration, int layerNo) {
+    if (!animator || !animator->CrossFadeInFixedTime(stateName, fixedTransitionDuration, layerNo)) co_return;
+    co_yield CoWaitCrossFade(animator, layerNo);
+}
+
+Routine AnimatorAsyncPlayer::CoCrossFadeInFixedTime(Ref<Animator> animator, int stateNameHash,
+                                                    float fixedTransitionDuration, int layerNo) {
+    if (!animator || !animator->CrossFadeInFixedTime(stateNameHash, fixedTransitionDuration, layerNo))
+        co_return;
+    co_yield CoWaitCrossFade(animator, layerNo);
+}
+
+Routine AnimatorAsyncPlayer::CoWait(Ref<Animator> animator, int layerNo) {
+    WaitForAnimation wait(animator, layerNo, 0.0f);
+    co_yield wait.AsWait();
+}
+
+namespace {
+/// What the clip watch reports back to the cross-fade wait.
+struct CrossFadeRecord {
+    float startTime = 0.0f;
+    std::shared_ptr<const engine::AnimationClip> nextClip;
+};
+} // namespace
+
+Routine AnimatorAsyncPlayer::CoWaitCrossFade(Ref<Animator> animator, int layerNo) {
+    auto record = std::make_shared<CrossFadeRecord>();
+    record->nextClip = nullptr;
+    record->startTime = engine::Time::realtimeSinceStartup();
+    // Named rather than temporary: temporaries with destructors inside a co_yield expression
+    // are not reliably destroyed once by g++ 12.
+    AnimatorExtension::ClipCallback onClip =
+        [record](const std::shared_ptr<const engine::AnimationClip>& clip) { record->nextClip = clip; };
+    Routine watch = AnimatorExtension::CoGetNextClipInfoForCrossFade(animator, layerNo, std::move(onClip));
+    co_yield std::move(watch);
+    if (!animator) co_return;
+    // While the fade runs this is still the state being left.
+    engine::AnimatorStateInfo leaving = animator->GetCurrentAnimatorStateInfo(layerNo);
+    float elapsed = engine::Time::realtimeSinceStartup() - record->startTime;
+    float length = record->nextClip ? record->nextClip->length() : 0.0f;
+    // A state frozen at speed 0 would make the wait endless: wait the remainder unscaled.
+    float speed = leaving.speed != 0.0f ? leaving.speed : 1.0f;
+    float wait = (length - elapsed) / speed;
+    // Zero or less resumes in the next frame.
+    co_yield engine::WaitForSeconds{std::isfinite(wait) && wait > 0.0f ? wait : 0.0f};
+}
+
+} // namespace game
