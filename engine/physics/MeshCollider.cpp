@@ -43,7 +43,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(Vec3 scale) const {
     const auto& v = _sharedMesh->vertices();
     const auto& t = _sharedMesh->triangles();
     auto at = [&](int i) { return physics::ToBt(Vec3::Scale(v[size_t(t[size_t(i)])], scale)); };
-    for (size_t i = 0; i + 2 < t.size(); i += 3) tris->addTriangle(at(int(i)), at(int(i + 1)), at(int(i + 2)), true);
+    for (size_t i = 0; i + 2 < t.size(); i += 3)
+        tris->addTriangle(at(int(i)), at(int(i + 1)), at(int(i + 2)), true);
     return std::make_unique<OwnedMeshShape>(std::move(tris));
 }
 

@@ -15,13 +15,13 @@ struct StepProbe : Component {
 /// Destroys what it touches, or itself, from inside the callback.
 struct Destroyer : Component {
     bool destroySelf = false;
-    int calls = 0;
+    int* calls = nullptr; // outlives the component
     void OnTriggerEnter(Collider& other) override {
-        ++calls;
+        ++*calls;
         scene().Destroy(destroySelf ? &sceneObject() : &other.sceneObject());
     }
     void OnCollisionEnter(const Collision& c) override {
-        ++calls;
+        ++*calls;
         scene().Destroy(destroySelf ? &sceneObject() : &c.collider->sceneObject());
     }
 };
@@ -147,22 +147,28 @@ TEST_F(ContactEventTest, DestroyingInsideCallbacksIsSafe) {
         SphereCollider* zone = Sphere("Zone", {0, 0, 0}, 1.0f, true);
         auto* d = zone->sceneObject().AddComponent<Destroyer>();
         d->destroySelf = destroySelf;
-        ContactRecorder* rec = Record(zone);
+        int calls = 0, solidCalls = 0;
+        d->calls = &calls;
+        Ref<ContactRecorder> rec = Record(zone); // gone when the zone destroys itself
         // Several movers enter in the same step; each one's events must be safe.
-        std::vector<ContactRecorder*> moverRecs;
+        std::vector<Ref<ContactRecorder>> moverRecs;
         for (int i = 0; i < 3; ++i) {
             SphereCollider* m = Sphere("Mover" + std::to_string(i), {0.2f * float(i), 0, 0}, 0.5f);
             Body(m, false, false);
             moverRecs.push_back(Record(m));
         }
         SphereCollider* solid = Sphere("Solid", {0, 0.3f, 0}, 0.3f);
-        solid->sceneObject().AddComponent<Destroyer>()->destroySelf = destroySelf;
+        auto* sd = solid->sceneObject().AddComponent<Destroyer>();
+        sd->destroySelf = destroySelf;
+        sd->calls = &solidCalls;
         PhysicsSteps(4);
-        EXPECT_GE(d->calls, 1);
-        for (const auto& e : rec->events)
-            EXPECT_EQ(e.find("Exit"), std::string::npos) << e;
-        for (ContactRecorder* r : moverRecs) {
-            if (r->IsDestroyed()) continue;
+        EXPECT_GE(calls, 1);
+        if (rec) {
+            for (const auto& e : rec->events)
+                EXPECT_EQ(e.find("Exit"), std::string::npos) << e;
+        }
+        for (const Ref<ContactRecorder>& r : moverRecs) {
+            if (!r) continue; // destroyed with its mover
             for (const auto& e : r->events) {
                 EXPECT_EQ(e.find("Exit:Zone"), std::string::npos) << e;
                 EXPECT_EQ(e.find("Exit:Solid"), std::string::npos) << e;

@@ -20,11 +20,13 @@ protected:
 };
 
 TEST_F(PhysicsUtilOverlapTest, ABoxOverlappingEightCollidersReturnsFive) {
-    for (int i = 0; i < 8; ++i) Box("B" + std::to_string(i), {float(i), 0, 0}, {0.5f, 0.5f, 0.5f});
+    for (int i = 0; i < 8; ++i)
+        Box("B" + std::to_string(i), {float(i), 0, 0}, {0.5f, 0.5f, 0.5f});
     auto hits = PhysicsUtil::OverlapBox(Vec3(3.5f, 0, 0), Vec3(5, 1, 1));
     ASSERT_EQ(hits.size(), size_t(PhysicsUtil::BufferSize));
     for (size_t i = 0; i < hits.size(); ++i)
-        for (size_t j = i + 1; j < hits.size(); ++j) EXPECT_NE(hits[i], hits[j]);
+        for (size_t j = i + 1; j < hits.size(); ++j)
+            EXPECT_NE(hits[i], hits[j]);
     EXPECT_EQ(PhysicsUtil::OverlapBox(Bounds({3.5f, 0, 0}, {10, 2, 2})).size(), 5u);
     EXPECT_TRUE(PhysicsUtil::OverlapBox(Vec3(0, 9, 0), Vec3(1, 1, 1)).empty());
 }
