@@ -11,6 +11,7 @@
 #include "physics/SphereCollider.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,16 @@ void SetUpMatrix() {
         Physics::IgnoreLayerCollision(BallLayer, l, false);
 }
 
+/// Deterministic offset in [-0.8, 0.8] m.
+float Jitter(uint32_t k) {
+    k = (k ^ 61u) ^ (k >> 16);
+    k *= 9u;
+    k ^= k >> 4;
+    k *= 0x27d4eb2du;
+    k ^= k >> 15;
+    return (float(k % 1601u) / 1000.0f) - 0.8f;
+}
+
 struct Crowd {
     std::unique_ptr<Scene> scene = std::make_unique<Scene>();
     std::vector<Transform*> people;
@@ -54,7 +65,10 @@ struct Crowd {
         for (int i = 0; i < n; ++i) {
             SceneObject* p = scene->CreateObject("Person");
             p->SetLayer(CrowdLayer);
-            p->transform().SetPosition({float(i % perRow) * 2.0f - 9.0f, 0.9f, float(i / perRow) * 2.0f});
+            // A loose grid: people stand about 2 m apart, never exactly in line.
+            float jx = Jitter(uint32_t(i) * 2u), jz = Jitter(uint32_t(i) * 2u + 1u);
+            p->transform().SetPosition(
+                {float(i % perRow) * 2.0f - 9.0f + jx, 0.9f, float(i / perRow) * 2.0f + jz});
             auto* solid = p->AddComponent<CapsuleCollider>();
             solid->SetRadius(0.25f);
             solid->SetHeight(1.8f);
@@ -93,7 +107,7 @@ struct Crowd {
     }
 };
 
-void BM_CrowdPhysicsStep(benchmark::State& state) {
+void RunSteps(benchmark::State& state, bool walking) {
     Crowd crowd(int(state.range(0)));
     PhysicsWorld& world = crowd.scene->System<PhysicsWorld>();
     for (int i = 0; i < 5; ++i)
@@ -102,7 +116,8 @@ void BM_CrowdPhysicsStep(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        crowd.Walk(step++);
+        if (walking) crowd.Walk(step);
+        ++step;
         state.ResumeTiming();
         world.PhysicsStep(0.02f);
     }
@@ -110,8 +125,23 @@ void BM_CrowdPhysicsStep(benchmark::State& state) {
     state.counters["events_per_step"] = benchmark::Counter(double(Events::count) / double(step));
 }
 
+/// Every person moved by code before each step, as people walk in the game.
+void BM_CrowdPhysicsStep(benchmark::State& state) {
+    RunSteps(state, true);
+}
+/// The same crowd standing still: what the simulation and events cost without moves.
+void BM_StandingCrowdPhysicsStep(benchmark::State& state) {
+    RunSteps(state, false);
+}
+
 } // namespace
 
 BENCHMARK(BM_CrowdPhysicsStep)->Arg(100)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StandingCrowdPhysicsStep)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

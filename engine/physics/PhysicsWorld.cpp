@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 
 namespace engine {
@@ -28,6 +29,12 @@ namespace {
 
 /// Contact points this close count as touching (a rolling ball flickers at 0).
 constexpr float TouchDistance = 0.01f;
+/// The broadphase is a sweep and prune over this box (objects beyond it are clamped to its
+/// faces) with room for this many collision objects. Sweep and prune only does work where
+/// boxes start or stop overlapping, so a crowd whose large view triggers overlap one another
+/// costs little while the layer filter keeps them apart.
+constexpr float WorldExtent = 10000.0f;
+constexpr unsigned MaxObjects = 65535;
 
 struct PairKey {
     uint64_t a = 0, b = 0;
@@ -97,7 +104,8 @@ struct PairFilter : btOverlapFilterCallback {
 struct WorldImpl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    bt32BitAxisSweep3 broadphase{btVector3(-WorldExtent, -WorldExtent, -WorldExtent),
+                                 btVector3(WorldExtent, WorldExtent, WorldExtent), MaxObjects};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
@@ -123,13 +131,22 @@ struct WorldImpl {
     static int Group(int layer) { return layer >= 0 && layer < Physics::LayerCount ? int(1u << layer) : 0; }
     static int Mask(int layer) { return int(Physics::CollisionMask(layer)); }
 
+    bool full = false;
     void AddObject(btCollisionObject& o, int layer) {
+        if (world.getNumCollisionObjects() >= int(MaxObjects) - 1) {
+            if (!full)
+                Log::Error("[Physics] More than " + std::to_string(MaxObjects - 1) +
+                           " colliders in one scene; further ones do not collide");
+            full = true;
+            return;
+        }
         if (auto* rb = btRigidBody::upcast(&o))
             world.addRigidBody(rb, Group(layer), Mask(layer));
         else
             world.addCollisionObject(&o, Group(layer), Mask(layer));
     }
     void RemoveObject(btCollisionObject& o) {
+        if (!o.getBroadphaseHandle()) return; // never made it into a full world
         if (auto* rb = btRigidBody::upcast(&o))
             world.removeRigidBody(rb);
         else
@@ -143,7 +160,7 @@ struct WorldImpl {
         e.layer = e.rb->sceneObject().layer();
         if (e.solids.empty()) {
             // A body without solids still moves but meets nothing.
-            world.addRigidBody(e.body.get(), 0, 0);
+            if (world.getNumCollisionObjects() < int(MaxObjects) - 1) world.addRigidBody(e.body.get(), 0, 0);
         } else {
             AddObject(*e.body, e.layer);
         }
@@ -151,7 +168,7 @@ struct WorldImpl {
     }
     void RemoveBodyFromWorld(BodyEntry& e) {
         if (!e.inWorld) return;
-        world.removeRigidBody(e.body.get());
+        RemoveObject(*e.body);
         e.inWorld = false;
     }
 
