@@ -8,8 +8,10 @@ void Component::SetEnabled(bool enabled) {
     if (enabled == _enabled || IsDestroyed()) return;
     _enabled = enabled;
     if (!_owner->activeInHierarchy()) return;
-    if (enabled) _owner->scene().Wake(this);
-    else _owner->scene().Disable(this);
+    if (enabled)
+        _owner->scene().Wake(this);
+    else
+        _owner->scene().Disable(this);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -24,9 +26,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return _owner->scene().routines().Start(this, std::move(routine));
 }
 
-void Component::StopRoutine(const RoutineHandle& handle) { _owner->scene().routines().Stop(handle); }
+void Component::StopRoutine(const RoutineHandle& handle) {
+    _owner->scene().routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { _owner->scene().routines().StopAll(this); }
+void Component::StopAllRoutines() {
+    _owner->scene().routines().StopAll(this);
+}
 
 void Component::CallDelayed(float delay, std::function<void()> call) {
     _owner->scene().routines().CallDelayed(this, delay, std::move(call));

@@ -1,9 +1,9 @@
 #pragma once
 // Base of all behaviour attached to scene objects. Override only the hooks you need; the
 // frame calls them in the order documented in docs/ARCHITECTURE.md.
+#include "Log.h"
 #include "Object.h"
 #include "SceneObject.h"
-#include "Log.h"
 #include "routines/Routine.h"
 
 #include <functional>

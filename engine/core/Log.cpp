@@ -25,28 +25,48 @@ spdlog::logger& Logger() {
 }
 } // namespace
 
-void Log::Info(const std::string& message) { Write(LogLevel::Info, message); }
-void Log::Warning(const std::string& message) { Write(LogLevel::Warning, message); }
-void Log::Error(const std::string& message) { Write(LogLevel::Error, message); }
+void Log::Info(const std::string& message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Warning(const std::string& message) {
+    Write(LogLevel::Warning, message);
+}
+void Log::Error(const std::string& message) {
+    Write(LogLevel::Error, message);
+}
 
 void Log::Write(LogLevel level, const std::string& message) {
-    for (LogCapture* c : Captures()) c->_entries.push_back({level, message});
+    for (LogCapture* c : Captures())
+        c->_entries.push_back({level, message});
     if (!ConsoleEnabled()) return;
     switch (level) {
-    case LogLevel::Info: Logger().info(message); break;
-    case LogLevel::Warning: Logger().warn(message); break;
-    case LogLevel::Error: Logger().error(message); break;
+    case LogLevel::Info:
+        Logger().info(message);
+        break;
+    case LogLevel::Warning:
+        Logger().warn(message);
+        break;
+    case LogLevel::Error:
+        Logger().error(message);
+        break;
     }
 }
 
-void Log::SetConsoleEnabled(bool enabled) { ConsoleEnabled() = enabled; }
+void Log::SetConsoleEnabled(bool enabled) {
+    ConsoleEnabled() = enabled;
+}
 
-LogCapture::LogCapture() { Captures().push_back(this); }
-LogCapture::~LogCapture() { std::erase(Captures(), this); }
+LogCapture::LogCapture() {
+    Captures().push_back(this);
+}
+LogCapture::~LogCapture() {
+    std::erase(Captures(), this);
+}
 
 std::vector<std::string> LogCapture::Messages() const {
     std::vector<std::string> out;
-    for (const auto& e : _entries) out.push_back(e.message);
+    for (const auto& e : _entries)
+        out.push_back(e.message);
     return out;
 }
 
@@ -57,7 +77,9 @@ std::vector<std::string> LogCapture::Messages(LogLevel level) const {
     return out;
 }
 
-bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
+bool LogCapture::Contains(const std::string& text) const {
+    return Count(text) > 0;
+}
 
 size_t LogCapture::Count(const std::string& text) const {
     return static_cast<size_t>(std::count_if(_entries.begin(), _entries.end(), [&](const LogEntry& e) {

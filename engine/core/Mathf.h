@@ -31,7 +31,9 @@ struct Mathf {
         if (d <= -180.0f) d += 360.0f;
         return d;
     }
-    static float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+    static float Repeat(float t, float length) {
+        return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+    }
 };
 
 } // namespace engine

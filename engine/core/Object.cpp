@@ -36,7 +36,9 @@ Object::Object() {
     _id = {index, slots[index].generation};
 }
 
-Object::~Object() { MarkDestroyed(); }
+Object::~Object() {
+    MarkDestroyed();
+}
 
 void Object::MarkDestroyed() {
     if (_destroyed) return;

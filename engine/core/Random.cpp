@@ -24,7 +24,8 @@ int Random::Range(int min, int max) {
     // Rejection keeps the draw uniform.
     uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     uint64_t r;
-    do r = Next();
+    do
+        r = Next();
     while (r >= limit);
     return static_cast<int>(min + static_cast<int64_t>(r % span));
 }
@@ -34,6 +35,8 @@ float Random::value() {
     return static_cast<float>(Next() >> 40) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 } // namespace engine

@@ -6,16 +6,20 @@
 
 namespace engine {
 
-Scene::Scene() { _active = this; }
+Scene::Scene() {
+    _active = this;
+}
 
 Scene::~Scene() {
     _tearingDown = true;
     std::vector<SceneObject*> roots = _roots;
-    for (SceneObject* r : roots) Destroy(r);
+    for (SceneObject* r : roots)
+        Destroy(r);
     FreeDestroyed();
     // Systems go after the objects, whose destroy hooks may still talk to them.
     _systemIndex.clear();
-    while (!_systems.empty()) _systems.pop_back();
+    while (!_systems.empty())
+        _systems.pop_back();
     if (_active == this) _active = nullptr;
 }
 
@@ -43,8 +47,10 @@ void Scene::OnRootChanged(SceneObject& object) {
 
 void Scene::Register(Component* c) {
     _components.push_back(c);
-    if (_wakeSuspended > 0) _pendingWake.push_back(c);
-    else if (c->_owner->activeInHierarchy()) Wake(c);
+    if (_wakeSuspended > 0)
+        _pendingWake.push_back(c);
+    else if (c->_owner->activeInHierarchy())
+        Wake(c);
 }
 
 Scene::WakeBatch::~WakeBatch() {
@@ -88,15 +94,19 @@ void Scene::OnHierarchyActivation(SceneObject& root, bool active) {
         if (o != &root && !o->_activeSelf) continue; // an inactive child stays inactive
         order.push_back(o);
         const auto& ch = o->transform().children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->sceneObject());
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+            stack.push_back(&(*it)->sceneObject());
     }
     for (SceneObject* o : order)
-        for (const auto& c : o->_components) affected.push_back(c.get());
+        for (const auto& c : o->_components)
+            affected.push_back(c.get());
     for (Component* c : affected) {
         if (c->IsDestroyed()) continue;
         if (active) {
-            if (_wakeSuspended > 0) _pendingWake.push_back(c);
-            else if (c->_enabled || !c->_awoken) Wake(c);
+            if (_wakeSuspended > 0)
+                _pendingWake.push_back(c);
+            else if (c->_enabled || !c->_awoken)
+                Wake(c);
         } else {
             Disable(c);
             _routines.StopAll(c); // deactivation ends routines, as destruction does
@@ -135,11 +145,14 @@ void Scene::Destroy(SceneObject* object) {
         stack.pop_back();
         order.push_back(o);
         const auto& ch = o->transform().children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->sceneObject());
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+            stack.push_back(&(*it)->sceneObject());
     }
     for (SceneObject* o : order)
-        for (size_t i = 0; i < o->_components.size(); ++i) DestroyComponentNow(o->_components[i].get());
-    for (SceneObject* o : order) o->MarkDestroyed();
+        for (size_t i = 0; i < o->_components.size(); ++i)
+            DestroyComponentNow(o->_components[i].get());
+    for (SceneObject* o : order)
+        o->MarkDestroyed();
     // Leave the parent now, so the hierarchy no longer shows the object.
     if (Transform* p = object->transform().parent()) std::erase(p->_children, &object->transform());
     object->transform()._parent = nullptr;

@@ -40,7 +40,8 @@ public:
     template <class T> std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
         for (SceneObject* r : _roots)
-            for (T* c : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
+            for (T* c : r->GetComponentsInChildren<T>(includeInactive))
+                out.push_back(c);
         return out;
     }
     SceneObject* FindObject(const std::string& name) const;

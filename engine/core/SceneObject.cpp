@@ -33,7 +33,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
 
 std::string SceneObject::Path() const {
     std::string path = _name;
-    for (const Transform* t = _transform.parent(); t; t = t->parent()) path = t->sceneObject()._name + "/" + path;
+    for (const Transform* t = _transform.parent(); t; t = t->parent())
+        path = t->sceneObject()._name + "/" + path;
     return path;
 }
 

@@ -4,9 +4,15 @@
 
 namespace engine {
 
-void Time::SetFixedDeltaTime(float seconds) { _fixedDeltaTime = std::max(seconds, 0.0001f); }
-void Time::SetMaximumDeltaTime(float seconds) { _maximumDeltaTime = std::max(seconds, 0.0001f); }
-void Time::SetTimeScale(float scale) { _timeScale = std::max(scale, 0.0f); }
+void Time::SetFixedDeltaTime(float seconds) {
+    _fixedDeltaTime = std::max(seconds, 0.0001f);
+}
+void Time::SetMaximumDeltaTime(float seconds) {
+    _maximumDeltaTime = std::max(seconds, 0.0001f);
+}
+void Time::SetTimeScale(float scale) {
+    _timeScale = std::max(scale, 0.0f);
+}
 
 void Time::BeginFrame(float realDelta) {
     realDelta = std::max(realDelta, 0.0f);

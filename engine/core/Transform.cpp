@@ -26,11 +26,17 @@ void Transform::SetLocalScale(Vec3 s) {
     Touched();
 }
 
-Vec3 Transform::position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+Vec3 Transform::position() const {
+    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
 
-void Transform::SetPosition(Vec3 p) { SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p); }
+void Transform::SetPosition(Vec3 p) {
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
+}
 
-Quat Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
+Quat Transform::rotation() const {
+    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+}
 
 void Transform::SetRotation(Quat q) {
     SetLocalRotation(_parent ? Quat::Inverse(_parent->rotation()) * q : q);
@@ -118,10 +124,13 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->_parent) t = t->_parent;
+    while (t->_parent)
+        t = t->_parent;
     return t;
 }
 
-uint64_t Transform::version() const { return _parent ? _version + _parent->version() : _version; }
+uint64_t Transform::version() const {
+    return _parent ? _version + _parent->version() : _version;
+}
 
 } // namespace engine

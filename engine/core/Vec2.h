@@ -33,6 +33,8 @@ struct Vec2 {
     static float Distance(Vec2 a, Vec2 b) { return (a - b).Magnitude(); }
 };
 
-constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 
 } // namespace engine

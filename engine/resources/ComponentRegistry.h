@@ -38,7 +38,8 @@ public:
         t.find = [](SceneObject& o) -> Component* { return o.GetComponent<T>(); };
         auto list = std::make_shared<FieldList<T>>();
         if constexpr (HasDeclaredFields<T>) T::DeclareFields(*list);
-        for (const auto& f : list->fields()) t.fieldNames.push_back(f.name);
+        for (const auto& f : list->fields())
+            t.fieldNames.push_back(f.name);
         t.loadFields = [list](const Json& j, LoadContext& ctx, std::vector<Applier<Component>>& out) {
             std::vector<Applier<T>> typed;
             if (!LoadFields(*list, j, {"type", "id", "enabled"}, ctx, typed)) return false;
@@ -82,7 +83,8 @@ private:
 /// Registers a component type for templates, under its class name. Use once, in its .cpp.
 #define ROLLPAINT_COMPONENT(Type)                                                                            \
     namespace {                                                                                              \
-    [[maybe_unused]] const bool rollpaintRegistered##Type = ::engine::ComponentRegistry::Register<Type>(#Type); \
+    [[maybe_unused]] const bool rollpaintRegistered##Type =                                                  \
+        ::engine::ComponentRegistry::Register<Type>(#Type);                                                  \
     }
 /// Registers a data asset type ("asset": "Type" in its file). Use once, in its .cpp.
 #define ROLLPAINT_ASSET(Type)                                                                                \

@@ -10,15 +10,22 @@ namespace engine {
 
 std::string DescribeJson(const Json& j) {
     switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "boolean " + j.dump();
-    case Json::value_t::string: return "string " + j.dump();
-    case Json::value_t::array: return "an array of " + std::to_string(j.size());
-    case Json::value_t::object: return "an object";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "boolean " + j.dump();
+    case Json::value_t::string:
+        return "string " + j.dump();
+    case Json::value_t::array:
+        return "an array of " + std::to_string(j.size());
+    case Json::value_t::object:
+        return "an object";
     case Json::value_t::number_float:
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "number " + j.dump();
-    default: return "an unsupported value";
+    case Json::value_t::number_unsigned:
+        return "number " + j.dump();
+    default:
+        return "an unsupported value";
     }
 }
 
@@ -26,7 +33,8 @@ namespace {
 bool Numbers(const Json& j, size_t minCount, size_t maxCount, float* out, std::string& err) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
         err = "expected an array of " + std::to_string(minCount) +
-              (maxCount != minCount ? " or " + std::to_string(maxCount) : "") + " numbers, found " + DescribeJson(j);
+              (maxCount != minCount ? " or " + std::to_string(maxCount) : "") + " numbers, found " +
+              DescribeJson(j);
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {
@@ -105,12 +113,15 @@ bool ValueDecoder<Color>::Decode(const Json& j, Color& out, std::string& err) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                   std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+                   std::all_of(s.begin() + 1, s.end(),
+                               [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
         if (!hex) {
             err = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + DescribeJson(j);
             return false;
         }
-        auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+        auto byte = [&](size_t at) {
+            return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
+        };
         out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
         return true;
     }

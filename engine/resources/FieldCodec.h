@@ -71,32 +71,18 @@ template <class T> struct PlainCodec {
     }
 };
 
-template <> struct ValueDecoder<bool> {
-    static bool Decode(const Json& j, bool& out, std::string& err);
-};
-template <> struct ValueDecoder<int> {
-    static bool Decode(const Json& j, int& out, std::string& err);
-};
-template <> struct ValueDecoder<float> {
-    static bool Decode(const Json& j, float& out, std::string& err);
-};
+template <> struct ValueDecoder<bool> { static bool Decode(const Json& j, bool& out, std::string& err); };
+template <> struct ValueDecoder<int> { static bool Decode(const Json& j, int& out, std::string& err); };
+template <> struct ValueDecoder<float> { static bool Decode(const Json& j, float& out, std::string& err); };
 template <> struct ValueDecoder<std::string> {
     static bool Decode(const Json& j, std::string& out, std::string& err);
 };
-template <> struct ValueDecoder<Vec2> {
-    static bool Decode(const Json& j, Vec2& out, std::string& err);
-};
-template <> struct ValueDecoder<Vec3> {
-    static bool Decode(const Json& j, Vec3& out, std::string& err);
-};
+template <> struct ValueDecoder<Vec2> { static bool Decode(const Json& j, Vec2& out, std::string& err); };
+template <> struct ValueDecoder<Vec3> { static bool Decode(const Json& j, Vec3& out, std::string& err); };
 /// Three numbers are Euler angles in degrees; four are a quaternion x, y, z, w.
-template <> struct ValueDecoder<Quat> {
-    static bool Decode(const Json& j, Quat& out, std::string& err);
-};
+template <> struct ValueDecoder<Quat> { static bool Decode(const Json& j, Quat& out, std::string& err); };
 /// [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
-template <> struct ValueDecoder<Color> {
-    static bool Decode(const Json& j, Color& out, std::string& err);
-};
+template <> struct ValueDecoder<Color> { static bool Decode(const Json& j, Color& out, std::string& err); };
 
 template <> struct FieldCodec<bool> : PlainCodec<bool> {};
 template <> struct FieldCodec<int> : PlainCodec<int> {};
@@ -139,7 +125,8 @@ template <class T> struct FieldCodec<std::vector<T>> {
         }
         return Applier<std::vector<T>>([items](std::vector<T>& dst, InstantiateContext* ic) {
             dst.assign(items.size(), T{});
-            for (size_t i = 0; i < items.size(); ++i) items[i](dst[i], ic);
+            for (size_t i = 0; i < items.size(); ++i)
+                items[i](dst[i], ic);
         });
     }
 };
@@ -186,7 +173,9 @@ template <> struct FieldCodec<std::shared_ptr<const Template>> {
 
 template <class T> struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     static std::optional<Applier<std::shared_ptr<T>>> Load(const Json& j, LoadContext& ctx) {
-        if (j.is_null()) return Applier<std::shared_ptr<T>>([](std::shared_ptr<T>& d, InstantiateContext*) { d = nullptr; });
+        if (j.is_null())
+            return Applier<std::shared_ptr<T>>(
+                [](std::shared_ptr<T>& d, InstantiateContext*) { d = nullptr; });
         if (!j.is_string()) {
             ctx.error = "expected a resource path, found " + DescribeJson(j);
             return std::nullopt;
@@ -198,7 +187,8 @@ template <class T> struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::i
             ctx.error = "\"" + j.get<std::string>() + "\" is not an asset of the expected type";
             return std::nullopt;
         }
-        return Applier<std::shared_ptr<T>>([typed](std::shared_ptr<T>& d, InstantiateContext*) { d = typed; });
+        return Applier<std::shared_ptr<T>>(
+            [typed](std::shared_ptr<T>& d, InstantiateContext*) { d = typed; });
     }
 };
 

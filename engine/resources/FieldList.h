@@ -44,7 +44,9 @@ private:
 };
 
 template <class C>
-concept HasDeclaredFields = requires(FieldList<C>& list) { C::DeclareFields(list); };
+concept HasDeclaredFields = requires(FieldList<C>& list) {
+    C::DeclareFields(list);
+};
 
 /// Reads every key of `json` except `skipKeys` into appliers for C; unknown keys are errors.
 template <class C>
@@ -90,7 +92,8 @@ struct FieldCodec<R, std::enable_if_t<HasDeclaredFields<R> && !std::is_base_of_v
         if (!LoadFields(list, j, {}, ctx, fields)) return std::nullopt;
         return Applier<R>([fields](R& dst, InstantiateContext* ic) {
             dst = R{};
-            for (const auto& f : fields) f(dst, ic);
+            for (const auto& f : fields)
+                f(dst, ic);
         });
     }
 };

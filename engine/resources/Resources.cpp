@@ -35,7 +35,8 @@ std::unordered_map<std::string, Builtin>& Builtins() {
 
 /// Resource paths are relative and stay inside the content root: content data decides them.
 bool IsSafeRelative(const std::string& path) {
-    if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos || path.find(':') != std::string::npos)
+    if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos ||
+        path.find(':') != std::string::npos)
         return false;
     std::stringstream ss(path);
     std::string part;
@@ -64,7 +65,8 @@ std::optional<Json> ParseFile(const std::string& resourcePath, LoadContext& ctx)
         return Json::parse(text);
     } catch (const Json::parse_error& e) {
         size_t byte = std::min<size_t>(e.byte, text.size());
-        size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte), '\n'));
+        size_t line = 1 + static_cast<size_t>(std::count(
+                              text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte), '\n'));
         ctx.error = "malformed JSON at line " + std::to_string(line) + ": " + e.what();
         return std::nullopt;
     }
@@ -80,9 +82,11 @@ void CollectIds(const Json& node, std::vector<std::string>& ids, std::string& du
     };
     add(node);
     if (node.contains("components") && node["components"].is_array())
-        for (const auto& c : node["components"]) add(c);
+        for (const auto& c : node["components"])
+            add(c);
     if (node.contains("children") && node["children"].is_array())
-        for (const auto& c : node["children"]) CollectIds(c, ids, dup);
+        for (const auto& c : node["children"])
+            CollectIds(c, ids, dup);
 }
 
 template <class T> bool Optional(const Json& j, const char* key, std::optional<T>& out, LoadContext& ctx) {
@@ -98,8 +102,9 @@ template <class T> bool Optional(const Json& j, const char* key, std::optional<T
 }
 
 bool ParseNode(const Json& j, const std::string& parentPath, LoadContext& ctx, TemplateNode& node) {
-    static const std::vector<std::string> keys = {"name",  "id",         "tag",      "layer",    "active", "position",
-                                                  "rotation", "scale", "components", "children", "template", "set"};
+    static const std::vector<std::string> keys = {"name",       "id",       "tag",      "layer",
+                                                  "active",     "position", "rotation", "scale",
+                                                  "components", "children", "template", "set"};
     if (!j.is_object()) {
         ctx.error = parentPath + ": expected an object, found " + DescribeJson(j);
         return false;
@@ -119,7 +124,8 @@ bool ParseNode(const Json& j, const std::string& parentPath, LoadContext& ctx, T
         return false;
     };
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) return fail("unknown key \"" + it.key() + "\"");
+        if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
+            return fail("unknown key \"" + it.key() + "\"");
     node.name = name;
     if (j.contains("id")) {
         if (!j["id"].is_string()) return fail("id: expected a string");
@@ -137,7 +143,8 @@ bool ParseNode(const Json& j, const std::string& parentPath, LoadContext& ctx, T
         std::string file = ctx.file;
         node.instanceOf = Resources::LoadTemplate(j["template"].get<std::string>(), ctx);
         ctx.file = file;
-        if (!node.instanceOf) return fail("template \"" + j["template"].get<std::string>() + "\": " + ctx.error);
+        if (!node.instanceOf)
+            return fail("template \"" + j["template"].get<std::string>() + "\": " + ctx.error);
         if (j.contains("set")) {
             const Json& set = j["set"];
             if (!set.is_object()) return fail("set: expected an object of component types");
@@ -145,7 +152,8 @@ bool ParseNode(const Json& j, const std::string& parentPath, LoadContext& ctx, T
                 TemplateOverride ov;
                 ov.type = ComponentRegistry::Find(it.key());
                 if (!ov.type) return fail("set: unknown component type \"" + it.key() + "\"");
-                if (!ov.type->loadFields(it.value(), ctx, ov.fields)) return fail(it.key() + ": " + ctx.error);
+                if (!ov.type->loadFields(it.value(), ctx, ov.fields))
+                    return fail(it.key() + ": " + ctx.error);
                 node.overrides.push_back(std::move(ov));
             }
         }
@@ -170,7 +178,8 @@ bool ParseNode(const Json& j, const std::string& parentPath, LoadContext& ctx, T
                 tc.id = cj["id"].get<std::string>();
             }
             if (cj.contains("enabled")) {
-                if (!cj["enabled"].is_boolean()) return fail(at + " " + typeName + ": enabled: expected true or false");
+                if (!cj["enabled"].is_boolean())
+                    return fail(at + " " + typeName + ": enabled: expected true or false");
                 tc.enabled = cj["enabled"].get<bool>();
             }
             if (!tc.type->loadFields(cj, ctx, tc.fields)) return fail(typeName + ": " + ctx.error);
@@ -215,7 +224,9 @@ void Resources::SetContentRoot(const std::filesystem::path& root) {
     ClearCache();
 }
 
-const std::filesystem::path& Resources::contentRoot() { return Root(); }
+const std::filesystem::path& Resources::contentRoot() {
+    return Root();
+}
 
 void Resources::ClearCache() {
     TemplateCache().clear();
@@ -321,7 +332,8 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, LoadContext
     }
     std::shared_ptr<Asset> asset = type->create();
     asset->_resourcePath = path;
-    for (const auto& f : fields) f(*asset, nullptr);
+    for (const auto& f : fields)
+        f(*asset, nullptr);
     std::string invalid;
     if (!asset->OnLoaded(invalid)) {
         parent.error = file + ": " + typeName + ": " + invalid;

@@ -18,8 +18,10 @@ SceneObject* BuildNested(const Template& t, Scene& scene, Transform* parent) {
     Built built;
     SceneObject* root = BuildNode(t.root(), scene, parent, ctx, built);
     for (auto& [c, fields] : built)
-        for (const auto& f : *fields) f(*c, &ctx);
-    for (const auto& e : ctx.errors) Log::Error("[Resources] " + ctx.file + ": " + e);
+        for (const auto& f : *fields)
+            f(*c, &ctx);
+    for (const auto& e : ctx.errors)
+        Log::Error("[Resources] " + ctx.file + ": " + e);
     return root;
 }
 
@@ -50,10 +52,14 @@ SceneObject* BuildNode(const TemplateNode& node, Scene& scene, Transform* parent
         built.emplace_back(raw, &tc.fields);
     }
     for (const auto& ov : node.overrides) {
-        if (Component* c = ov.type->find(*obj)) built.emplace_back(c, &ov.fields);
-        else ctx.errors.push_back(obj->Path() + ": the nested template has no " + ov.type->name + " to set fields on");
+        if (Component* c = ov.type->find(*obj))
+            built.emplace_back(c, &ov.fields);
+        else
+            ctx.errors.push_back(obj->Path() + ": the nested template has no " + ov.type->name +
+                                 " to set fields on");
     }
-    for (const auto& child : node.children) BuildNode(child, scene, &t, ctx, built);
+    for (const auto& child : node.children)
+        BuildNode(child, scene, &t, ctx, built);
     return obj;
 }
 } // namespace
@@ -65,14 +71,17 @@ SceneObject* Template::Instantiate(Scene& scene, Transform* parent) const {
     Built built;
     SceneObject* root = BuildNode(_root, scene, parent, ctx, built);
     for (auto& [c, fields] : built)
-        for (const auto& f : *fields) f(*c, &ctx);
-    for (const auto& e : ctx.errors) Log::Error("[Resources] " + _path + ": " + e);
+        for (const auto& f : *fields)
+            f(*c, &ctx);
+    for (const auto& e : ctx.errors)
+        Log::Error("[Resources] " + _path + ": " + e);
     return root;
 }
 
 bool Template::RootHas(std::type_index type) const {
     const TemplateNode* n = &_root;
-    while (n->instanceOf && n->components.empty()) n = &n->instanceOf->root();
+    while (n->instanceOf && n->components.empty())
+        n = &n->instanceOf->root();
     for (const auto& c : n->components)
         if (c.type->type == type) return true;
     return false;

@@ -38,7 +38,9 @@ Yield Routine::TakeCurrent() {
     return y;
 }
 
-bool Routine::IsDone() const { return !_handle || _handle.done(); }
+bool Routine::IsDone() const {
+    return !_handle || _handle.done();
+}
 
 void RoutinePromise::unhandled_exception() {
     // No exception crosses a routine: log it and let the routine end.

@@ -12,17 +12,21 @@ namespace {
 constexpr double TimeEpsilon = 1e-4;
 } // namespace
 
-bool RoutineHandle::IsRunning() const { return _state && !_state->done; }
+bool RoutineHandle::IsRunning() const {
+    return _state && !_state->done;
+}
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& s : _running) Finish(*s);
+    for (auto& s : _running)
+        Finish(*s);
 }
 
 void RoutineScheduler::Finish(RoutineState& state) {
     state.done = true;
     if (!state.stepping) {
         // Innermost first, so no frame is destroyed while a frame it waits on still lives.
-        while (!state.stack.empty()) state.stack.pop_back();
+        while (!state.stack.empty())
+            state.stack.pop_back();
         state.wait = std::monostate{};
     }
 }
@@ -97,13 +101,18 @@ bool RoutineScheduler::IsReady(RoutineState& state) const {
     return std::visit(
         [&](auto& w) -> bool {
             using W = std::decay_t<decltype(w)>;
-            if constexpr (std::is_same_v<W, WaitForSeconds>) return Time::timeAsDouble() + TimeEpsilon >= state.resumeAt;
+            if constexpr (std::is_same_v<W, WaitForSeconds>)
+                return Time::timeAsDouble() + TimeEpsilon >= state.resumeAt;
             else if constexpr (std::is_same_v<W, WaitForSecondsRealtime>)
                 return Time::unscaledTimeAsDouble() + TimeEpsilon >= state.resumeAt;
-            else if constexpr (std::is_same_v<W, WaitUntil>) return !w.condition || w.condition();
-            else if constexpr (std::is_same_v<W, WaitWhile>) return !w.condition || !w.condition();
-            else if constexpr (std::is_same_v<W, RoutineHandle>) return w.IsDone();
-            else return true;
+            else if constexpr (std::is_same_v<W, WaitUntil>)
+                return !w.condition || w.condition();
+            else if constexpr (std::is_same_v<W, WaitWhile>)
+                return !w.condition || !w.condition();
+            else if constexpr (std::is_same_v<W, RoutineHandle>)
+                return w.IsDone();
+            else
+                return true;
         },
         state.wait);
 }
@@ -137,8 +146,8 @@ void RoutineScheduler::Tick() {
 }
 
 size_t RoutineScheduler::runningCount() const {
-    return static_cast<size_t>(std::count_if(_running.begin(), _running.end(),
-                                             [](const std::shared_ptr<RoutineState>& s) { return !s->done; }));
+    return static_cast<size_t>(std::count_if(
+        _running.begin(), _running.end(), [](const std::shared_ptr<RoutineState>& s) { return !s->done; }));
 }
 
 } // namespace engine

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Application::Application() : _scene(std::make_unique<Scene>()) { _current = this; }
+Application::Application() : _scene(std::make_unique<Scene>()) {
+    _current = this;
+}
 
 Application::~Application() {
     _scene.reset();
@@ -53,7 +55,9 @@ void Application::AdvanceTime(float realDeltaSeconds) {
     Time::BeginFrame(realDeltaSeconds);
 }
 
-void Application::RunStarts() { _scene->RunStarts(); }
+void Application::RunStarts() {
+    _scene->RunStarts();
+}
 
 void Application::RunPhysicsSteps() {
     // Whole fixed steps out of the scaled time; the remainder carries over.
@@ -70,25 +74,35 @@ void Application::RunPhysicsSteps() {
 }
 
 void Application::RunInput() {
-    for (size_t i = 0; i < _scene->systems().size(); ++i) _scene->systems()[i]->ProcessInput();
+    for (size_t i = 0; i < _scene->systems().size(); ++i)
+        _scene->systems()[i]->ProcessInput();
 }
 
-void Application::RunUpdates() { _scene->RunUpdates(); }
+void Application::RunUpdates() {
+    _scene->RunUpdates();
+}
 
-void Application::ResumeRoutines() { _scene->routines().Tick(); }
+void Application::ResumeRoutines() {
+    _scene->routines().Tick();
+}
 
 void Application::AdvanceAnimators() {
-    for (size_t i = 0; i < _scene->systems().size(); ++i) _scene->systems()[i]->Animate(Time::deltaTime());
+    for (size_t i = 0; i < _scene->systems().size(); ++i)
+        _scene->systems()[i]->Animate(Time::deltaTime());
 }
 
 void Application::AdvanceTweens() {
-    for (size_t i = 0; i < _scene->systems().size(); ++i) _scene->systems()[i]->AdvanceTweens(Time::deltaTime());
+    for (size_t i = 0; i < _scene->systems().size(); ++i)
+        _scene->systems()[i]->AdvanceTweens(Time::deltaTime());
 }
 
-void Application::RunLateUpdates() { _scene->RunLateUpdates(); }
+void Application::RunLateUpdates() {
+    _scene->RunLateUpdates();
+}
 
 void Application::Render() {
-    for (size_t i = 0; i < _scene->systems().size(); ++i) _scene->systems()[i]->BeforeRender();
+    for (size_t i = 0; i < _scene->systems().size(); ++i)
+        _scene->systems()[i]->BeforeRender();
     renderDevice().Render(*_scene);
 }
 

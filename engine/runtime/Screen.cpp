@@ -8,8 +8,10 @@ void Screen::SetSize(int width, int height) {
     bool full = _renderWidth == _width && _renderHeight == _height;
     _width = std::max(1, width);
     _height = std::max(1, height);
-    if (full) RestoreRenderResolution();
-    else SetRenderResolution(_renderWidth, _renderHeight);
+    if (full)
+        RestoreRenderResolution();
+    else
+        SetRenderResolution(_renderWidth, _renderHeight);
 }
 
 void Screen::SetRenderResolution(int width, int height) {

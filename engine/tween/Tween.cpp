@@ -71,7 +71,8 @@ void TweenSystem::AdvanceTweens(float deltaTime) {
 }
 
 size_t TweenSystem::activeCount() const {
-    return static_cast<size_t>(std::count_if(_tweens.begin(), _tweens.end(), [](auto& s) { return s->active; }));
+    return static_cast<size_t>(
+        std::count_if(_tweens.begin(), _tweens.end(), [](auto& s) { return s->active; }));
 }
 
 TweenHandle Tween::To(float from, float to, float duration, std::function<void(float)> onUpdate) {
@@ -83,7 +84,8 @@ TweenHandle Tween::To(float from, float to, float duration, std::function<void(f
     return To(*scene, from, to, duration, std::move(onUpdate));
 }
 
-TweenHandle Tween::To(Scene& scene, float from, float to, float duration, std::function<void(float)> onUpdate) {
+TweenHandle Tween::To(Scene& scene, float from, float to, float duration,
+                      std::function<void(float)> onUpdate) {
     auto s = std::make_shared<TweenState>();
     s->from = from;
     s->to = to;

@@ -61,7 +61,8 @@ private:
 struct Tween {
     /// Tweens a float on the active scene, calling `onUpdate` with each new value.
     static TweenHandle To(float from, float to, float duration, std::function<void(float)> onUpdate);
-    static TweenHandle To(Scene& scene, float from, float to, float duration, std::function<void(float)> onUpdate);
+    static TweenHandle To(Scene& scene, float from, float to, float duration,
+                          std::function<void(float)> onUpdate);
 };
 
 } // namespace engine

@@ -5,7 +5,8 @@
 
 namespace game {
 
-GameCycle::GameCycle(IGameRule& gameRule, IPresenter& presenter, std::vector<std::shared_ptr<ILevelModel>> models)
+GameCycle::GameCycle(IGameRule& gameRule, IPresenter& presenter,
+                     std::vector<std::shared_ptr<ILevelModel>> models)
     : _gameRule(gameRule), _presenter(presenter), _models(std::move(models)) {}
 
 void GameCycle::Initialize() {
@@ -34,13 +35,15 @@ engine::Routine GameCycle::CoPlay() {
     if (levelCount == 0) {
         // Nothing to play: idle rather than divide by zero when the index advances.
         engine::Log::Error("[GameCycle] The level list is empty; nothing to play");
-        while (true) co_yield nullptr;
+        while (true)
+            co_yield nullptr;
     }
     auto advance = [&levelIdx, levelCount] { levelIdx = (levelIdx + 1) % levelCount; };
 
     while (true) {
         bool setupError = false;
-        co_yield _presenter.CoSetupLevel(*_models[static_cast<size_t>(levelIdx)], [&setupError] { setupError = true; });
+        co_yield _presenter.CoSetupLevel(*_models[static_cast<size_t>(levelIdx)],
+                                         [&setupError] { setupError = true; });
         if (setupError) {
             _presenter.DisposeLevel();
             advance();
@@ -53,10 +56,13 @@ engine::Routine GameCycle::CoPlay() {
         _gameRule.StartLevel();
         co_yield _presenter.CoOnStartLevel();
 
-        while (_gameRule.isPlayingLevel()) co_yield nullptr;
+        while (_gameRule.isPlayingLevel())
+            co_yield nullptr;
 
-        if (_gameRule.isCompletedLevel()) co_yield _presenter.CoOnCompleteLevel();
-        else co_yield _presenter.CoOnFailLevel();
+        if (_gameRule.isCompletedLevel())
+            co_yield _presenter.CoOnCompleteLevel();
+        else
+            co_yield _presenter.CoOnFailLevel();
 
         if (_gameRule.canPlayNextLevel()) advance();
         _presenter.DisposeLevel();

@@ -11,7 +11,8 @@ engine::Routine CoWait(std::vector<engine::Routine> enumerators) {
     if (!anyWaiting()) co_return;
     size_t idx = 0;
     while (true) {
-        while (idx < count && !waiting[idx]) ++idx;
+        while (idx < count && !waiting[idx])
+            ++idx;
         if (idx >= count) {
             if (!anyWaiting()) co_return;
             idx = 0;

@@ -10,7 +10,8 @@ public:
     /// Where the whole line through `position` along `direction` meets the plane (the point
     /// may lie behind `position`). A direction parallel to the plane has no intersection: the
     /// result is then the foot of `position` on the plane, a finite point on the plane.
-    static engine::Vec3 CalcIntersectOnPlane(engine::Vec3 position, engine::Vec3 direction, const MPlane& plane);
+    static engine::Vec3 CalcIntersectOnPlane(engine::Vec3 position, engine::Vec3 direction,
+                                             const MPlane& plane);
     /// Projection of `vector` onto the line of `axis`; (0, 0, 0) for a zero axis.
     static engine::Vec3 CalcOrthographicProjectionVector(engine::Vec3 vector, engine::Vec3 axis);
     /// Vector from `point` to its orthogonal projection on the plane.

@@ -16,7 +16,9 @@ public:
     const std::string& templateName() const { return _templateName; }
     void SetTemplateName(std::string name) { _templateName = std::move(name); }
 
-    static void DeclareFields(engine::FieldList<LevelModel>& f) { f.Add("_templateName", &LevelModel::_templateName); }
+    static void DeclareFields(engine::FieldList<LevelModel>& f) {
+        f.Add("_templateName", &LevelModel::_templateName);
+    }
 
 private:
     std::string _templateName;

@@ -61,7 +61,8 @@ template <class T> Sequence<std::vector<T>> Split(Sequence<T> self, int size) {
 
 /// Every ordered selection of `elementNum` elements (all of them when absent), by position, in
 /// lexicographic order of positions. More than there are, or a negative count, gives nothing.
-template <class T> Sequence<std::vector<T>> Perm(Sequence<T> self, std::optional<int> elementNum = std::nullopt) {
+template <class T>
+Sequence<std::vector<T>> Perm(Sequence<T> self, std::optional<int> elementNum = std::nullopt) {
     return Sequence<std::vector<T>>([self, elementNum] {
         std::vector<T> items = self.ToVector();
         return detail::PermGen<T>(items, elementNum.value_or(static_cast<int>(items.size())));

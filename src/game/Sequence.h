@@ -92,14 +92,16 @@ public:
     /// Runs the sequence once into a vector.
     std::vector<T> ToVector() const {
         std::vector<T> out;
-        for (const T& v : *this) out.push_back(v);
+        for (const T& v : *this)
+            out.push_back(v);
         return out;
     }
 
 private:
     static Generator<T> Empty() { co_return; }
     static Generator<T> Over(std::shared_ptr<const std::vector<T>> items) {
-        for (const T& v : *items) co_yield v;
+        for (const T& v : *items)
+            co_yield v;
     }
     std::function<Generator<T>()> _make;
 };
