@@ -204,6 +204,14 @@ struct LoadScope {
     ~LoadScope() { ctx.loading.pop_back(); }
 };
 
+/// Parses a file loaded on behalf of `parent`, which receives the error when it cannot.
+std::optional<Json> ParseNested(const std::string& path, LoadContext& parent, LoadContext& ctx) {
+    ctx.loading = parent.loading;
+    auto json = ParseFile(path, ctx);
+    if (!json) parent.error = ctx.file + ": " + ctx.error;
+    return json;
+}
+
 bool CheckPath(const std::string& path, LoadContext& ctx) {
     if (!IsSafeRelative(path)) {
         ctx.file = path;
@@ -263,12 +271,8 @@ std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path,
     if (!CheckPath(path, parent)) return nullptr;
     LoadScope scope(parent, path);
     LoadContext ctx;
-    ctx.loading = parent.loading;
-    auto json = ParseFile(path, ctx);
-    if (!json) {
-        parent.error = ctx.file + ": " + ctx.error;
-        return nullptr;
-    }
+    auto json = ParseNested(path, parent, ctx);
+    if (!json) return nullptr;
     if (json->is_object() && json->contains("asset")) {
         parent.error = ctx.file + ": is a data asset, not a template";
         return nullptr;
@@ -308,12 +312,8 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, LoadContext
     if (!CheckPath(path, parent)) return nullptr;
     LoadScope scope(parent, path);
     LoadContext ctx;
-    ctx.loading = parent.loading;
-    auto json = ParseFile(path, ctx);
-    if (!json) {
-        parent.error = ctx.file + ": " + ctx.error;
-        return nullptr;
-    }
+    auto json = ParseNested(path, parent, ctx);
+    if (!json) return nullptr;
     if (!json->is_object() || !json->contains("asset") || !(*json)["asset"].is_string()) {
         parent.error = ctx.file + ": expected an object with an \"asset\" type name";
         return nullptr;
