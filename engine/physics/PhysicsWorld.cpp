@@ -4,15 +4,15 @@
 
 #include "Collider.h"
 #include "Collision.h"
+#include "DynamicsWorld.h"
+#include "LayeredBroadphase.h"
 #include "Physics.h"
 #include "PhysicsEntries.h"
 #include "Rigidbody.h"
-#include "core/Log.h"
 #include "core/Scene.h"
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <unordered_map>
 
 namespace engine {
@@ -29,12 +29,6 @@ namespace {
 
 /// Contact points this close count as touching (a rolling ball flickers at 0).
 constexpr float TouchDistance = 0.01f;
-/// The broadphase is a sweep and prune over this box (objects beyond it are clamped to its
-/// faces) with room for this many collision objects. Sweep and prune only does work where
-/// boxes start or stop overlapping, so a crowd whose large view triggers overlap one another
-/// costs little while the layer filter keeps them apart.
-constexpr float WorldExtent = 10000.0f;
-constexpr unsigned MaxObjects = 65535;
 
 struct PairKey {
     uint64_t a = 0, b = 0;
@@ -104,10 +98,9 @@ struct PairFilter : btOverlapFilterCallback {
 struct WorldImpl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    bt32BitAxisSweep3 broadphase{btVector3(-WorldExtent, -WorldExtent, -WorldExtent),
-                                 btVector3(WorldExtent, WorldExtent, WorldExtent), MaxObjects};
+    LayeredBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
     std::vector<std::unique_ptr<BodyEntry>> bodies;
@@ -123,7 +116,8 @@ struct WorldImpl {
 
     WorldImpl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
-        world.setForceUpdateAllAabbs(false);
+        // Objects are added with the filters of the matrix as it stands now.
+        matrixVersion = Physics::matrixVersion();
     }
 
     // ---- filters ----
@@ -131,22 +125,14 @@ struct WorldImpl {
     static int Group(int layer) { return layer >= 0 && layer < Physics::LayerCount ? int(1u << layer) : 0; }
     static int Mask(int layer) { return int(Physics::CollisionMask(layer)); }
 
-    bool full = false;
     void AddObject(btCollisionObject& o, int layer) {
-        if (world.getNumCollisionObjects() >= int(MaxObjects) - 1) {
-            if (!full)
-                Log::Error("[Physics] More than " + std::to_string(MaxObjects - 1) +
-                           " colliders in one scene; further ones do not collide");
-            full = true;
-            return;
-        }
         if (auto* rb = btRigidBody::upcast(&o))
             world.addRigidBody(rb, Group(layer), Mask(layer));
         else
             world.addCollisionObject(&o, Group(layer), Mask(layer));
     }
     void RemoveObject(btCollisionObject& o) {
-        if (!o.getBroadphaseHandle()) return; // never made it into a full world
+        if (!o.getBroadphaseHandle()) return;
         if (auto* rb = btRigidBody::upcast(&o))
             world.removeRigidBody(rb);
         else
@@ -160,7 +146,7 @@ struct WorldImpl {
         e.layer = e.rb->sceneObject().layer();
         if (e.solids.empty()) {
             // A body without solids still moves but meets nothing.
-            if (world.getNumCollisionObjects() < int(MaxObjects) - 1) world.addRigidBody(e.body.get(), 0, 0);
+            world.addRigidBody(e.body.get(), 0, 0);
         } else {
             AddObject(*e.body, e.layer);
         }
@@ -359,7 +345,7 @@ struct WorldImpl {
         }
     }
 
-    void Sync(bool forQuery) {
+    void Sync() {
         if (matrixVersion != Physics::matrixVersion()) {
             matrixVersion = Physics::matrixVersion();
             RefreshFilters();
@@ -382,7 +368,7 @@ struct WorldImpl {
                 b.setInterpolationWorldTransform(pose);
                 b.activate(true);
             }
-            if (forQuery || !b.isActive()) world.updateSingleAabb(&b);
+            world.updateSingleAabb(&b); // the step refreshes only what the simulation moves
         }
         for (size_t i = 0; i < colliders.size(); ++i) {
             ColliderEntry& e = *colliders[i];
@@ -400,7 +386,7 @@ struct WorldImpl {
             e.version = v;
             if (e.object) {
                 e.object->setWorldTransform(ColliderPose(*e.collider));
-                if (forQuery || !e.object->isActive()) world.updateSingleAabb(e.object.get());
+                world.updateSingleAabb(e.object.get());
             } else if (e.body && &e.collider->sceneObject() != &e.body->rb->sceneObject()) {
                 // A solid on a child object: keep its place inside the body's shape.
                 btTransform local = ObjectPose(e.body->rb->transform()).inverse() * ColliderPose(*e.collider);
@@ -727,11 +713,11 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    _impl->Sync(true);
+    _impl->Sync();
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
-    _impl->Sync(false);
+    _impl->Sync();
     _impl->ApplyBodySettings(dt);
     _impl->world.stepSimulation(dt, 0, dt);
     _impl->WriteBack();
@@ -792,7 +778,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RayHit& hit, float maxDistance, uint3
     float length = std::min(maxDistance, Physics::MaxRayDistance);
     Vec3 dir = ray.direction.Normalized();
     if (dir == Vec3::Zero()) return false;
-    _impl->Sync(true);
+    _impl->Sync();
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
     RayCallback cb(from, to, layerMask);
     _impl->world.rayTest(from, to, cb);
@@ -812,7 +798,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RayHit& hit, float maxDistance, uint3
 int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, Collider** results, int capacity,
                              uint32_t layerMask) {
     if (!results || capacity <= 0) return 0;
-    _impl->Sync(true);
+    _impl->Sync();
     Vec3 h{std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
     btBoxShape box(ToBt(h));
     btCollisionObject query;

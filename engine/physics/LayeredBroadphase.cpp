@@ -1,0 +1,236 @@
+#include "LayeredBroadphase.h"
+
+namespace engine::physics {
+
+namespace {
+
+/// Room around a proxy's bounds before a move has to refit its loose box.
+constexpr btScalar Margin = 0.1f;
+/// A refitted box reaches this many of the proxy's last moves ahead, up to MaxStretch.
+constexpr btScalar PredictedMoves = 10.0f;
+constexpr btScalar MaxStretch = 1.0f;
+/// A refitted leaf is reinserted below the ancestor this many levels up rather than from the
+/// root: a small move stays in its neighbourhood and costs a few nodes.
+constexpr int RefitLookahead = 2;
+
+} // namespace
+
+struct LayeredBroadphase::Proxy : btBroadphaseProxy {
+    Proxy(const btVector3& aabbMin, const btVector3& aabbMax, void* userPtr, int group, int mask)
+        : btBroadphaseProxy(aabbMin, aabbMax, userPtr, group, mask) {}
+    btDbvtNode* leaf = nullptr;
+    Set* set = nullptr;
+    int stamp = -1;        // the pair search in which the loose box last changed
+    size_t movedIndex = 0; // in _moved while stamp is the current search
+};
+
+struct LayeredBroadphase::Set {
+    explicit Set(int g) : group(g) { tree.m_lkhd = RefitLookahead; }
+    int group;
+    int masks = 0; // union of its proxies' masks: who may want to meet this group
+    bool refitted = false;
+    btDbvt tree;
+};
+
+namespace {
+
+struct LeafVisitor : btDbvt::ICollide {
+    using btDbvt::ICollide::Process;
+};
+
+} // namespace
+
+LayeredBroadphase::LayeredBroadphase() = default;
+
+LayeredBroadphase::~LayeredBroadphase() {
+    // Proxies still present when the owner did not destroy them first.
+    struct Collect : LeafVisitor {
+        std::vector<Proxy*>* out;
+        void Process(const btDbvtNode* leaf) { out->push_back(static_cast<Proxy*>(leaf->data)); }
+    };
+    std::vector<Proxy*> left;
+    for (auto& s : _sets) {
+        Collect c;
+        c.out = &left;
+        if (s->tree.m_root) btDbvt::enumLeaves(s->tree.m_root, c);
+    }
+    for (Proxy* p : left)
+        delete static_cast<LayeredBroadphase::Proxy*>(p);
+}
+
+LayeredBroadphase::Set& LayeredBroadphase::SetFor(int group) {
+    for (auto& s : _sets)
+        if (s->group == group) return *s;
+    _sets.push_back(std::make_unique<Set>(group));
+    return *_sets.back();
+}
+
+void LayeredBroadphase::MarkMoved(Proxy& p) {
+    if (p.stamp == _step) return;
+    p.stamp = _step;
+    p.movedIndex = _moved.size();
+    _moved.push_back(&p);
+}
+
+btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
+                                                  void* userPtr, int collisionFilterGroup,
+                                                  int collisionFilterMask, btDispatcher*) {
+    Set& s = SetFor(collisionFilterGroup);
+    auto* p = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    if (_freeIds.empty()) {
+        p->m_uniqueId = _nextId++;
+    } else {
+        p->m_uniqueId = _freeIds.back();
+        _freeIds.pop_back();
+    }
+    p->set = &s;
+    s.masks |= collisionFilterMask;
+    btDbvtVolume loose = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    loose.Expand(btVector3(Margin, Margin, Margin));
+    p->leaf = s.tree.insert(loose, p);
+    MarkMoved(*p);
+    return p;
+}
+
+void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    auto* p = static_cast<Proxy*>(proxy);
+    _pairs.removeOverlappingPairsContainingProxy(p, dispatcher);
+    p->set->tree.remove(p->leaf);
+    if (p->stamp == _step) {
+        _moved[p->movedIndex] = _moved.back();
+        _moved[p->movedIndex]->movedIndex = p->movedIndex;
+        _moved.pop_back();
+    }
+    _freeIds.push_back(p->m_uniqueId);
+    delete p;
+}
+
+void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                                btDispatcher*) {
+    auto& p = *static_cast<Proxy*>(proxy);
+    btVector3 move = aabbMin - p.m_aabbMin;
+    p.m_aabbMin = aabbMin;
+    p.m_aabbMax = aabbMax;
+    btDbvtVolume tight = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    if (p.leaf->volume.Contain(tight)) return;
+    // Stretch the box along the move so that steady walking refits it only now and then; a
+    // teleport stretches it no further than MaxStretch.
+    move *= PredictedMoves;
+    move.setMax(btVector3(-MaxStretch, -MaxStretch, -MaxStretch));
+    move.setMin(btVector3(MaxStretch, MaxStretch, MaxStretch));
+    tight.Expand(btVector3(Margin, Margin, Margin));
+    tight.SignedExpand(move);
+    p.set->tree.update(p.leaf, tight);
+    p.set->refitted = true;
+    MarkMoved(p);
+}
+
+void LayeredBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+    aabbMin = proxy->m_aabbMin;
+    aabbMax = proxy->m_aabbMax;
+}
+
+void LayeredBroadphase::FindPairs(Proxy& p) {
+    struct Finder : LeafVisitor {
+        LayeredBroadphase* self;
+        Proxy* p;
+        void Process(const btDbvtNode* leaf) {
+            auto* q = static_cast<Proxy*>(leaf->data);
+            if (q == p) return;
+            if (!(q->m_collisionFilterGroup & p->m_collisionFilterMask)) return;
+            if (!(p->m_collisionFilterGroup & q->m_collisionFilterMask)) return;
+            // Two moved proxies that may meet both search; the one with the lower id adds.
+            if (q->stamp == self->_step && q->m_uniqueId < p->m_uniqueId) return;
+            self->_pairs.addOverlappingPair(p, q);
+        }
+    };
+    Finder finder;
+    finder.self = this;
+    finder.p = &p;
+    for (auto& s : _sets) {
+        if (!s->tree.m_root) continue;
+        if (!(s->group & p.m_collisionFilterMask) || !(p.m_collisionFilterGroup & s->masks)) continue;
+        s->tree.collideTVNoStackAlloc(s->tree.m_root, p.leaf->volume, _stack, finder);
+    }
+}
+
+void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    if (!_moved.empty()) {
+        for (Proxy* p : _moved)
+            FindPairs(*p);
+        // Pairs of a moved proxy whose loose boxes no longer overlap end.
+        struct Parted : btOverlapCallback {
+            int step = 0;
+            bool processOverlap(btBroadphasePair& pair) override {
+                auto* a = static_cast<Proxy*>(pair.m_pProxy0);
+                auto* b = static_cast<Proxy*>(pair.m_pProxy1);
+                if (a->stamp != step && b->stamp != step) return false;
+                return !Intersect(a->leaf->volume, b->leaf->volume);
+            }
+        };
+        Parted parted;
+        parted.step = _step;
+        _pairs.processAllOverlappingPairs(&parted, dispatcher);
+        _moved.clear();
+    }
+    for (auto& s : _sets) {
+        if (!s->refitted) continue;
+        s->tree.optimizeIncremental(1);
+        s->refitted = false;
+    }
+    ++_step;
+}
+
+void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                                btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
+                                const btVector3& aabbMax) {
+    struct Tester : LeafVisitor {
+        btBroadphaseRayCallback* callback;
+        void Process(const btDbvtNode* leaf) { callback->process(static_cast<Proxy*>(leaf->data)); }
+    };
+    Tester tester;
+    tester.callback = &rayCallback;
+    btAlignedObjectArray<const btDbvtNode*> stack;
+    for (auto& s : _sets) {
+        if (!s->tree.m_root) continue;
+        s->tree.rayTestInternal(s->tree.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
+                                rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, stack,
+                                tester);
+    }
+}
+
+void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                                 btBroadphaseAabbCallback& callback) {
+    struct Tester : LeafVisitor {
+        btBroadphaseAabbCallback* callback;
+        btVector3 min, max;
+        void Process(const btDbvtNode* leaf) {
+            auto* p = static_cast<Proxy*>(leaf->data);
+            if (TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, min, max)) callback->process(p);
+        }
+    };
+    Tester tester;
+    tester.callback = &callback;
+    tester.min = aabbMin;
+    tester.max = aabbMax;
+    btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    for (auto& s : _sets)
+        if (s->tree.m_root) s->tree.collideTV(s->tree.m_root, bounds, tester);
+}
+
+void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    bool any = false;
+    btDbvtVolume all;
+    for (auto& s : _sets) {
+        if (!s->tree.m_root) continue;
+        if (any)
+            Merge(all, s->tree.m_root->volume, all);
+        else
+            all = s->tree.m_root->volume;
+        any = true;
+    }
+    aabbMin = any ? all.Mins() : btVector3(0, 0, 0);
+    aabbMax = any ? all.Maxs() : btVector3(0, 0, 0);
+}
+
+} // namespace engine::physics

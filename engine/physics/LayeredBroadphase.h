@@ -1,0 +1,65 @@
+#pragma once
+// Broadphase that keeps each collision group in its own bounding-volume tree and looks for pairs
+// only between groups whose filters let them meet. A crowd whose layers meet nothing but the
+// ball thus never tests its members against one another, however much their boxes overlap.
+//
+// Each proxy sits in its tree with a loose box: its bounds grown by a margin and stretched
+// along its last move. Moves inside the loose box cost nothing; a move out of it refits the
+// box and marks the proxy. A pair exists while the loose boxes of two proxies overlap and the
+// pair cache's filter accepts it; the narrowphase decides whether they touch. Only moved proxies
+// look for new pairs or lose old ones, so objects at rest cost nothing per step.
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+#include <memory>
+#include <vector>
+
+namespace engine::physics {
+
+class LayeredBroadphase : public btBroadphaseInterface {
+public:
+    LayeredBroadphase();
+    ~LayeredBroadphase() override;
+    LayeredBroadphase(const LayeredBroadphase&) = delete;
+    LayeredBroadphase& operator=(const LayeredBroadphase&) = delete;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                   btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0),
+                 const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                  btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    btOverlappingPairCache* getOverlappingPairCache() override { return &_pairs; }
+    const btOverlappingPairCache* getOverlappingPairCache() const override { return &_pairs; }
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void printStats() override {}
+
+    /// Trees in use: one per distinct collision group.
+    int groupCount() const { return int(_sets.size()); }
+
+private:
+    struct Proxy;
+    struct Set;
+
+    Set& SetFor(int group);
+    void MarkMoved(Proxy& p);
+    void FindPairs(Proxy& p);
+
+    btHashedOverlappingPairCache _pairs;
+    std::vector<std::unique_ptr<Set>> _sets;
+    std::vector<Proxy*> _moved; // proxies whose loose box changed since the last pair search
+    std::vector<int> _freeIds;
+    btAlignedObjectArray<const btDbvtNode*> _stack;
+    int _nextId = 1;
+    int _step = 0;
+};
+
+} // namespace engine::physics
