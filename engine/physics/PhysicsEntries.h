@@ -11,6 +11,7 @@
 namespace engine {
 class Collider;
 class Rigidbody;
+class SceneObject;
 } // namespace engine
 
 namespace engine::physics {
@@ -27,6 +28,7 @@ struct Proxy {
 
 struct ColliderEntry {
     Collider* collider = nullptr;
+    SceneObject* owner = nullptr; // the collider's object, read by every sync
     BodyEntry* body = nullptr;
     std::unique_ptr<btCollisionShape> shape;
     /// Own collision object for static colliders, triggers and meshes; nullptr for a solid
@@ -42,6 +44,7 @@ struct ColliderEntry {
 
 struct BodyEntry {
     Rigidbody* rb = nullptr;
+    SceneObject* owner = nullptr; // the body's object, read by every sync
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder; // stands in while the body has no solids
     std::unique_ptr<btRigidBody> body;

@@ -29,6 +29,13 @@ namespace {
 
 /// Contact points this close count as touching (a rolling ball flickers at 0).
 constexpr float TouchDistance = 0.01f;
+/// Sync visits every body and collider each step, and their objects lie scattered in memory:
+/// asking for the objects of entries this far ahead early lets those fetches overlap.
+constexpr size_t PrefetchAhead = 8;
+
+inline void Prefetch(const void* p) {
+    __builtin_prefetch(p);
+}
 
 struct PairKey {
     uint64_t a = 0, b = 0;
@@ -110,6 +117,10 @@ struct WorldImpl {
     std::vector<Touch> touches;
     std::unordered_map<PairKey, PairState, PairKeyHash> pairs; // touching after the last step
     std::vector<PairKey> pairOrder;                            // the same, in report order
+    // Scratch of the step's bookkeeping, kept so that its memory is reused.
+    std::unordered_map<PairKey, size_t, PairKeyHash> touchIndex;
+    std::unordered_map<PairKey, PairState, PairKeyHash> nextPairs;
+    std::vector<PairKey> nextOrder;
     std::vector<Event> events;
     uint64_t matrixVersion = UINT64_MAX;
     bool dispatching = false;
@@ -228,6 +239,7 @@ struct WorldImpl {
     BodyEntry* CreateBody(Rigidbody& rb) {
         auto e = std::make_unique<BodyEntry>();
         e->rb = &rb;
+        e->owner = &rb.sceneObject();
         e->compound = std::make_unique<btCompoundShape>(true, 1);
         e->placeholder = std::make_unique<btSphereShape>(0.001f);
         btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, e->placeholder.get());
@@ -350,10 +362,16 @@ struct WorldImpl {
             matrixVersion = Physics::matrixVersion();
             RefreshFilters();
         }
-        for (auto& bp : bodies) {
-            BodyEntry& e = *bp;
-            const Transform& t = e.rb->transform();
-            if (e.layer != e.rb->sceneObject().layer() && e.inWorld) {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            if (i + PrefetchAhead < bodies.size()) Prefetch(bodies[i + PrefetchAhead].get());
+            if (i + PrefetchAhead / 2 < bodies.size()) {
+                const BodyEntry& next = *bodies[i + PrefetchAhead / 2];
+                Prefetch(&next.owner->transform());
+                Prefetch(&next.body->getWorldTransform());
+            }
+            BodyEntry& e = *bodies[i];
+            const Transform& t = e.owner->transform();
+            if (e.layer != e.owner->layer() && e.inWorld) {
                 RemoveBodyFromWorld(e);
                 AddBodyToWorld(e);
             }
@@ -371,11 +389,17 @@ struct WorldImpl {
             world.updateSingleAabb(&b); // the step refreshes only what the simulation moves
         }
         for (size_t i = 0; i < colliders.size(); ++i) {
+            if (i + PrefetchAhead < colliders.size()) Prefetch(colliders[i + PrefetchAhead].get());
+            if (i + PrefetchAhead / 2 < colliders.size()) {
+                const ColliderEntry& next = *colliders[i + PrefetchAhead / 2];
+                Prefetch(&next.owner->transform());
+                if (next.object) Prefetch(&next.object->getWorldTransform());
+            }
             ColliderEntry& e = *colliders[i];
             if (!e.shape) continue;
-            const Transform& t = e.collider->transform();
+            const Transform& t = e.owner->transform();
             uint64_t v = t.version();
-            int layer = e.collider->sceneObject().layer();
+            int layer = e.owner->layer();
             if (v == e.version && layer == e.layer) continue;
             if (!SameScale(t.lossyScale(), e.scale) || layer != e.layer) {
                 BodyEntry* body = e.body;
@@ -441,7 +465,7 @@ struct WorldImpl {
 
     void CollectTouches() {
         touches.clear();
-        std::unordered_map<PairKey, size_t, PairKeyHash> found;
+        touchIndex.clear();
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -458,7 +482,7 @@ struct WorldImpl {
                 bool flip = IdBits(*a->collider) > IdBits(*b->collider);
                 PairKey key = flip ? PairKey{IdBits(*b->collider), IdBits(*a->collider)}
                                    : PairKey{IdBits(*a->collider), IdBits(*b->collider)};
-                auto [it, fresh] = found.emplace(key, touches.size());
+                auto [it, fresh] = touchIndex.emplace(key, touches.size());
                 if (fresh) {
                     Touch t;
                     t.key = key;
@@ -483,8 +507,9 @@ struct WorldImpl {
 
     void BuildEvents() {
         events.clear();
-        std::unordered_map<PairKey, PairState, PairKeyHash> next;
-        std::vector<PairKey> nextOrder;
+        std::unordered_map<PairKey, PairState, PairKeyHash>& next = nextPairs;
+        next.clear();
+        nextOrder.clear();
         for (Touch& t : touches) {
             if (!t.a || !t.b) continue;
             auto prev = pairs.find(t.key);
@@ -504,8 +529,8 @@ struct WorldImpl {
             const PairState& s = pairs[k];
             events.push_back({Phase::Exit, s.trigger, s.a, s.b, {}});
         }
-        pairs = std::move(next);
-        pairOrder = std::move(nextOrder);
+        pairs.swap(next);
+        pairOrder.swap(nextOrder);
     }
 
     static bool Live(const Ref<Collider>& c) { return c && c->_entry; }
@@ -677,6 +702,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     }
     auto e = std::make_unique<ColliderEntry>();
     e->collider = &c;
+    e->owner = &c.sceneObject();
     e->index = _impl->colliders.size();
     ColliderEntry* raw = e.get();
     _impl->colliders.push_back(std::move(e));
