@@ -77,12 +77,12 @@ TEST_F(ContactEventTest, EventTable) {
         EXPECT_EQ(rec->Count(kind + "Enter"), 1);
         EXPECT_EQ(rec->Count(kind + "Stay"), 4);
         EXPECT_EQ(rec->Count(kind + "Exit"), 1);
-        EXPECT_EQ(rec->events.size(), 6u);
+        ASSERT_EQ(rec->events.size(), 6u);
         EXPECT_EQ(rec->events.front(), kind + "Enter:Mover");
         EXPECT_EQ(rec->events.back(), kind + "Exit:Mover");
         // Both sides hear it, each naming the other.
+        ASSERT_EQ(moverRec->events.size(), 6u);
         EXPECT_EQ(moverRec->events.front(), kind + "Enter:Other");
-        EXPECT_EQ(moverRec->events.size(), 6u);
     }
 }
 
@@ -195,7 +195,7 @@ TEST_F(ContactEventTest, CollisionMatrixKeepsLayersApart) {
     ball->sceneObject().SetLayer(Ball);
     Body(ball, true);
     PhysicsSteps(2);
-    EXPECT_EQ(rec->Count("TriggerEnter"), 1);
+    ASSERT_EQ(rec->Count("TriggerEnter"), 1);
     EXPECT_EQ(rec->events.front(), "TriggerEnter:Ball");
     for (const auto& e : rec->events)
         EXPECT_EQ(e.find("Person"), std::string::npos) << e;
