@@ -33,9 +33,11 @@ template <class T> Generator<std::vector<T>> PermGen(std::vector<T> items, int e
             if (k != i) rest.push_back(items[k]); // by position: equal values stay distinct
         auto tails = PermGen(rest, elementNum - 1);
         while (tails.Next()) {
-            std::vector<T> p{items[i]};
             const auto& tail = tails.Current();
-            p.insert(p.end(), tail.begin(), tail.end());
+            std::vector<T> p;
+            p.reserve(tail.size() + 1);
+            p.push_back(items[i]);
+            for (const T& t : tail) p.push_back(t);
             co_yield p;
         }
     }
