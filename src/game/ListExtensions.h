@@ -37,7 +37,8 @@ template <class T> Generator<std::vector<T>> PermGen(std::vector<T> items, int e
             std::vector<T> p;
             p.reserve(tail.size() + 1);
             p.push_back(items[i]);
-            for (const T& t : tail) p.push_back(t);
+            for (const T& t : tail)
+                p.push_back(t);
             co_yield p;
         }
     }
