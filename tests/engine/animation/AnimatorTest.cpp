@@ -1,3 +1,4 @@
+#include "support/AnimationStates.h"
 #include "support/GameTest.h"
 
 #include "animation/AnimationSystem.h"
@@ -14,14 +15,6 @@ namespace {
 
 BoneCurve Swing(const std::string& bone, float length, float degrees) {
     return BoneCurve{bone, {0.0f, length}, {Quat::Identity(), Quat::Euler(degrees, 0, 0)}, {}};
-}
-
-AnimatorState State(const std::string& name, std::shared_ptr<AnimationClip> clip, float speed = 1.0f) {
-    AnimatorState s;
-    s.name = name;
-    s.clip = std::move(clip);
-    s.speed = speed;
-    return s;
 }
 
 float Angle(Quat a, Quat b) {

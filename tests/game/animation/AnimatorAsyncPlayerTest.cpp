@@ -1,3 +1,4 @@
+#include "support/AnimationStates.h"
 #include "support/GameTest.h"
 
 #include "Extensions/AnimatorExtension.h"
@@ -11,14 +12,6 @@ using game::AnimatorExtension;
 namespace {
 
 struct Host : Component {};
-
-AnimatorState State(const std::string& name, std::shared_ptr<AnimationClip> clip, float speed = 1.0f) {
-    AnimatorState s;
-    s.name = name;
-    s.clip = std::move(clip);
-    s.speed = speed;
-    return s;
-}
 
 Routine CoWaitFor(AnimatorAsyncPlayer::WaitForAnimation wait) {
     co_yield wait.AsWait();
