@@ -34,17 +34,12 @@ struct Surface {
 
 void Plot(uint8_t* p, Color c, bool blended) {
     if (!blended) {
-        p[0] = ToByte(c.r);
-        p[1] = ToByte(c.g);
-        p[2] = ToByte(c.b);
-        p[3] = ToByte(c.a);
+        StoreTexel(p, c);
         return;
     }
     float a = Mathf::Clamp01(c.a), keep = 1.0f - a;
-    p[0] = ToByte(c.r * a + FromByte(p[0]) * keep);
-    p[1] = ToByte(c.g * a + FromByte(p[1]) * keep);
-    p[2] = ToByte(c.b * a + FromByte(p[2]) * keep);
-    p[3] = ToByte(a + FromByte(p[3]) * keep);
+    Color d = LoadTexel(p);
+    StoreTexel(p, {c.r * a + d.r * keep, c.g * a + d.g * keep, c.b * a + d.b * keep, a + d.a * keep});
 }
 
 /// Fills pixels whose centres lie inside the triangle; shared edges go to exactly one side
@@ -100,7 +95,7 @@ void CpuCompositor::Render(const Camera& camera, const RenderList& list) {
     std::vector<ScreenVertex> sv;
     for (const DrawItem& item : list.items()) {
         const Material& m = *item.material;
-        float scale = m.lit() || !m.HasFloat(Material::ScaleId) ? 1.0f : m.GetFloat(Material::ScaleId);
+        float scale = m.brushScale();
         if (!(scale > 1e-4f)) continue;
         Surface s{m.mainTexture().get(), m.color(), m.mainTextureScale(),
                   m.mainTextureOffset(), scale,     m.blended()};

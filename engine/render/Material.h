@@ -65,6 +65,9 @@ public:
         return _shader == ShaderKind::UnlitTransparent || _shader == ShaderKind::Particle;
     }
     bool lit() const { return _shader == ShaderKind::Lit; }
+    /// How many times its size the main texture is drawn about its centre: "_Scale" for the
+    /// unlit kinds (1 when unset), always 1 for Lit.
+    float brushScale() const { return lit() || !HasFloat(ScaleId) ? 1.0f : GetFloat(ScaleId); }
 
     Color color() const { return GetColor(ColorId); }
     void SetColor(Color c) { SetColor(ColorId, c); }

@@ -45,17 +45,11 @@ bool RenderTexture::OnLoaded(std::string& error) {
 void Graphics::Blit(const Texture& source, RenderTexture& target) {
     target.Create();
     int w = target.width(), h = target.height();
-    auto& dst = target.mutableData();
+    uint8_t* p = target.mutableData().data();
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Color c = source.Sample({(static_cast<float>(x) + 0.5f) / static_cast<float>(w),
-                                     (static_cast<float>(y) + 0.5f) / static_cast<float>(h)});
-            uint8_t* p = &dst[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-            p[0] = ToByte(c.r);
-            p[1] = ToByte(c.g);
-            p[2] = ToByte(c.b);
-            p[3] = ToByte(c.a);
-        }
+        for (int x = 0; x < w; ++x, p += 4)
+            StoreTexel(p, source.Sample({(static_cast<float>(x) + 0.5f) / static_cast<float>(w),
+                                         (static_cast<float>(y) + 0.5f) / static_cast<float>(h)}));
     target.MarkRendered();
 }
 

@@ -74,19 +74,14 @@ void Texture::Resize(int width, int height, bool mipChain) {
 Color Texture::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
-    const uint8_t* p =
-        &_mips[0][(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4];
-    return {FromByte(p[0]), FromByte(p[1]), FromByte(p[2]), FromByte(p[3])};
+    return LoadTexel(
+        &_mips[0][(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4]);
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-    uint8_t* p =
-        &_mips[0][(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4];
-    p[0] = ToByte(c.r);
-    p[1] = ToByte(c.g);
-    p[2] = ToByte(c.b);
-    p[3] = ToByte(c.a);
+    StoreTexel(&_mips[0][(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4],
+               c);
 }
 
 std::vector<Color> Texture::GetPixels() const {
@@ -107,17 +102,15 @@ bool Texture::SetPixels(const std::vector<Color>& colors) {
     }
     uint8_t* p = _mips[0].data();
     for (const Color& c : colors) {
-        p[0] = ToByte(c.r);
-        p[1] = ToByte(c.g);
-        p[2] = ToByte(c.b);
-        p[3] = ToByte(c.a);
+        StoreTexel(p, c);
         p += 4;
     }
     return true;
 }
 
 void Texture::Fill(Color c) {
-    uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    uint8_t px[4];
+    StoreTexel(px, c);
     auto& d = _mips[0];
     for (size_t i = 0; i < d.size(); i += 4)
         std::copy(px, px + 4, d.begin() + static_cast<std::ptrdiff_t>(i));

@@ -66,5 +66,15 @@ inline uint8_t ToByte(float v) {
 inline float FromByte(uint8_t b) {
     return static_cast<float>(b) / 255.0f;
 }
+/// One RGBA8 texel at `p`.
+inline Color LoadTexel(const uint8_t* p) {
+    return {FromByte(p[0]), FromByte(p[1]), FromByte(p[2]), FromByte(p[3])};
+}
+inline void StoreTexel(uint8_t* p, Color c) {
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
 
 } // namespace engine
