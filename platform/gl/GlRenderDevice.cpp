@@ -53,11 +53,6 @@ GlRenderDevice::~GlRenderDevice() {
     }
     for (auto& [uid, t] : _textures)
         glDeleteTextures(1, &t.id);
-    for (Target* t : {&_scene, &_offscreen}) {
-        glDeleteFramebuffers(1, &t->fbo);
-        glDeleteRenderbuffers(1, &t->color);
-        glDeleteRenderbuffers(1, &t->depth);
-    }
     glDeleteBuffers(1, &_instanceBuffer);
     glDeleteTextures(1, &_whiteTexture);
     if (_program.id) glDeleteProgram(_program.id);
@@ -67,24 +62,6 @@ void GlRenderDevice::SetOutput(GLuint framebuffer, int width, int height) {
     _outputFbo = framebuffer;
     _outputWidth = std::max(1, width);
     _outputHeight = std::max(1, height);
-}
-
-void GlRenderDevice::EnsureTarget(Target& t, int width, int height) {
-    if (t.fbo && t.width == width && t.height == height) return;
-    if (!t.fbo) {
-        glGenFramebuffers(1, &t.fbo);
-        glGenRenderbuffers(1, &t.color);
-        glGenRenderbuffers(1, &t.depth);
-    }
-    t.width = width;
-    t.height = height;
-    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
 }
 
 GlRenderDevice::GpuMesh& GlRenderDevice::Upload(const Mesh& mesh) {
@@ -188,8 +165,8 @@ void GlRenderDevice::Render(Scene& scene) {
     ++_frame;
     _stats = FrameStats();
     int rw = Screen::renderWidth(), rh = Screen::renderHeight();
-    EnsureTarget(_scene, rw, rh);
-    glBindFramebuffer(GL_FRAMEBUFFER, _scene.fbo);
+    _scene.Resize(rw, rh);
+    glBindFramebuffer(GL_FRAMEBUFFER, _scene.id());
     glViewport(0, 0, rw, rh);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -202,8 +179,8 @@ void GlRenderDevice::Render(Scene& scene) {
                 continue;
             }
             target->Create();
-            EnsureTarget(_offscreen, target->width(), target->height());
-            glBindFramebuffer(GL_FRAMEBUFFER, _offscreen.fbo);
+            _offscreen.Resize(target->width(), target->height());
+            glBindFramebuffer(GL_FRAMEBUFFER, _offscreen.id());
             // Drawn fresh each frame: without a solid clear it starts transparent.
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -213,12 +190,12 @@ void GlRenderDevice::Render(Scene& scene) {
                          target->mutableData().data());
             target->MarkRendered();
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, _scene.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, _scene.id());
             DrawCamera(scene, *camera, rw, rh);
         }
     }
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.id());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _outputFbo);
     glBlitFramebuffer(0, 0, rw, rh, 0, 0, _outputWidth, _outputHeight, GL_COLOR_BUFFER_BIT,
                       rw == _outputWidth && rh == _outputHeight ? GL_NEAREST : GL_LINEAR);
@@ -292,7 +269,7 @@ void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, i
             glUniform4f(_program.color, c.r, c.g, c.b, c.a);
             Vec2 tiling = m.mainTextureScale(), offset = m.mainTextureOffset();
             glUniform4f(_program.textureTransform, tiling.x, tiling.y, offset.x, offset.y);
-            float scale = m.lit() || !m.HasFloat(Material::ScaleId) ? 1.0f : m.GetFloat(Material::ScaleId);
+            float scale = m.brushScale();
             glUniform1f(_program.brushScale, scale > 1e-4f ? scale : 1e-4f);
             glUniform1i(_program.lit, m.lit() ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, Upload(m.mainTexture().get()));

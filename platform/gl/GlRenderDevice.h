@@ -4,6 +4,7 @@
 // read back into the texture), then the screen cameras at the render resolution, scaled up
 // onto the output. Opaque queues draw first, repeated meshes of one material as one instanced
 // draw; blended queues follow back to front. Meshes and textures are uploaded when changed.
+#include "GlFramebuffer.h"
 #include "GlShaders.h"
 #include "render/IRenderDevice.h"
 #include "render/RenderList.h"
@@ -58,15 +59,10 @@ private:
         uint64_t version = 0;
         uint64_t lastUsed = 0;
     };
-    struct Target {
-        GLuint fbo = 0, color = 0, depth = 0;
-        int width = 0, height = 0;
-    };
 
     void DrawCamera(engine::Scene& scene, const engine::Camera& camera, int width, int height);
     GpuMesh& Upload(const engine::Mesh& mesh);
     GLuint Upload(const engine::Texture* texture);
-    void EnsureTarget(Target& t, int width, int height);
     void Evict();
 
     bool _gles = false;
@@ -75,7 +71,7 @@ private:
     GLuint _whiteTexture = 0;
     GLuint _outputFbo = 0;
     int _outputWidth = 1, _outputHeight = 1;
-    Target _scene, _offscreen;
+    GlFramebuffer _scene, _offscreen;
     engine::RenderList _list;
     std::vector<float> _instanceData;
     std::unordered_map<uint64_t, GpuMesh> _meshes;

@@ -25,8 +25,6 @@ EGLDisplay OpenDisplay() {
 std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, GlApi api,
                                                            std::string& error) {
     std::unique_ptr<OffscreenContext> c(new OffscreenContext());
-    c->_width = width;
-    c->_height = height;
     c->_display = OpenDisplay();
     if (c->_display == EGL_NO_DISPLAY) {
         error = "no EGL display (neither Mesa surfaceless nor the default display could be opened)";
@@ -82,17 +80,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
             return nullptr;
         }
     }
-    glGenFramebuffers(1, &c->_fbo);
-    glGenRenderbuffers(1, &c->_color);
-    glGenRenderbuffers(1, &c->_depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, c->_color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, c->_depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, c->_fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, c->_color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, c->_depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!c->_framebuffer.Resize(width, height)) {
         error = "the offscreen framebuffer is incomplete";
         return nullptr;
     }
@@ -102,11 +90,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
 OffscreenContext::~OffscreenContext() {
     if (_display == EGL_NO_DISPLAY) return;
     if (_context != EGL_NO_CONTEXT) {
-        if (_fbo) {
-            glDeleteFramebuffers(1, &_fbo);
-            glDeleteRenderbuffers(1, &_color);
-            glDeleteRenderbuffers(1, &_depth);
-        }
+        _framebuffer.Release(); // while its context is still current
         eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(_display, _context);
     }

@@ -2,6 +2,8 @@
 // A GL context with no window and no display server (EGL on Mesa's surfaceless platform, or
 // the default EGL display), drawing into a framebuffer of a fixed size. Used for screenshots,
 // tests and benchmarks.
+#include "GlFramebuffer.h"
+
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <memory>
@@ -19,9 +21,9 @@ public:
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
 
-    GLuint framebuffer() const { return _fbo; }
-    int width() const { return _width; }
-    int height() const { return _height; }
+    GLuint framebuffer() const { return _framebuffer.id(); }
+    int width() const { return _framebuffer.width(); }
+    int height() const { return _framebuffer.height(); }
     /// The GL_RENDERER string, for logs.
     std::string renderer() const;
 
@@ -30,8 +32,7 @@ private:
     EGLDisplay _display = EGL_NO_DISPLAY;
     EGLContext _context = EGL_NO_CONTEXT;
     EGLSurface _surface = EGL_NO_SURFACE;
-    GLuint _fbo = 0, _color = 0, _depth = 0;
-    int _width = 0, _height = 0;
+    GlFramebuffer _framebuffer;
 };
 
 } // namespace platform
