@@ -44,11 +44,13 @@ void RenderList::Build(const Scene& scene, const Camera& camera) {
     }
     std::unordered_set<uint64_t> seen;
     for (const LineRenderer* r : scene.FindAll<LineRenderer>()) {
-        if (!r->enabled() || !camera.Sees(r->sceneObject()) || r->positionCount() < 2) continue;
+        // Every line of the scene keeps its mesh, also while this camera does not draw it, so
+        // that cameras taking turns with one list do not remake (and re-upload) it.
         uint64_t key = Key(r->id());
+        seen.insert(key);
+        if (!r->enabled() || !camera.Sees(r->sceneObject()) || r->positionCount() < 2) continue;
         auto& mesh = _lineMeshes[key];
         if (!mesh) mesh = std::make_unique<Mesh>();
-        seen.insert(key);
         r->BuildMesh(eye, *mesh);
         if (mesh->triangleCount() == 0) continue;
         DrawItem d;

@@ -4,6 +4,7 @@
 #include "render/Camera.h"
 #include "render/LineRenderer.h"
 #include "render/Mesh.h"
+#include "render/RenderList.h"
 #include "runtime/Screen.h"
 
 using namespace engine;
@@ -105,6 +106,25 @@ TEST(LineRendererMesh, RibbonFollowsThePointsWithGradedWidthAndColour) {
     line->SetPositions({{0, 0, 0}});
     line->BuildMesh({1, 0, -10}, mesh);
     EXPECT_EQ(mesh.vertexCount(), 0);
+}
+
+TEST(RenderListLines, KeepTheirMeshWhileAnotherCameraDoesNotDrawThem) {
+    Application app;
+    Scene& scene = app.scene();
+    scene.CreateObject("Line")->AddComponent<LineRenderer>()->SetPositions({{0, 0, 0}, {1, 0, 0}});
+    auto* seeing = scene.CreateObject("Seeing")->AddComponent<Camera>();
+    seeing->transform().SetPosition({0, 0, -10});
+    auto* blind = scene.CreateObject("Blind")->AddComponent<Camera>();
+    blind->cullingMask = 0;
+    RenderList list; // one list for both cameras, as a device keeps it
+    list.Build(scene, *seeing);
+    ASSERT_EQ(list.items().size(), 1u);
+    uint64_t uid = list.items()[0].mesh->uid();
+    list.Build(scene, *blind);
+    EXPECT_TRUE(list.items().empty());
+    list.Build(scene, *seeing);
+    ASSERT_EQ(list.items().size(), 1u);
+    EXPECT_EQ(list.items()[0].mesh->uid(), uid); // the same mesh, not a new one to upload
 }
 
 } // namespace
