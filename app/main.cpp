@@ -22,13 +22,16 @@
 #endif
 
 namespace {
+bool LoadScene(engine::Application& app, const AppOptions& o) {
+    if (app.LoadScene(o.scene)) return true;
+    std::fprintf(stderr, "rollpaint: cannot load the scene \"%s\" from %s\n", o.scene.c_str(),
+                 engine::Resources::contentRoot().string().c_str());
+    return false;
+}
+
 int RunHeadless(const AppOptions& o) {
     engine::Application app;
-    if (!app.LoadScene(o.scene)) {
-        std::fprintf(stderr, "rollpaint: cannot load the scene \"%s\" from %s\n", o.scene.c_str(),
-                     engine::Resources::contentRoot().string().c_str());
-        return 1;
-    }
+    if (!LoadScene(app, o)) return 1;
     int frames = o.frames >= 0 ? o.frames : AppOptions::DefaultHeadlessFrames;
     auto start = std::chrono::steady_clock::now();
     int ran = engine::HeadlessBackend::Run(app, frames);
@@ -40,6 +43,14 @@ int RunHeadless(const AppOptions& o) {
 }
 
 #ifdef ROLLPAINT_HAS_WINDOW
+/// The GL device on the current context, or null with the reason printed.
+std::unique_ptr<platform::GlRenderDevice> StartDevice() {
+    std::string error;
+    auto device = platform::GlRenderDevice::Create(error);
+    if (!device) std::fprintf(stderr, "rollpaint: the OpenGL device does not start: %s\n", error.c_str());
+    return device;
+}
+
 int RunScreenshot(const AppOptions& o) {
     engine::Application app;
     std::string error;
@@ -50,25 +61,21 @@ int RunScreenshot(const AppOptions& o) {
         std::fprintf(stderr, "rollpaint: cannot render offscreen: %s\n", error.c_str());
         return 1;
     }
-    auto device = platform::GlRenderDevice::Create(error);
-    if (!device) {
-        std::fprintf(stderr, "rollpaint: the OpenGL device does not start: %s\n", error.c_str());
-        return 1;
-    }
+    auto device = StartDevice();
+    if (!device) return 1;
     device->SetOutput(context->framebuffer(), o.width, o.height);
     engine::Screen::SetSize(o.width, o.height);
     app.SetRenderDevice(device.get());
-    if (!app.LoadScene(o.scene)) {
-        std::fprintf(stderr, "rollpaint: cannot load the scene \"%s\" from %s\n", o.scene.c_str(),
-                     engine::Resources::contentRoot().string().c_str());
-        return 1;
-    }
+    if (!LoadScene(app, o)) return 1;
     int frames = o.frames > 0 ? o.frames : AppOptions::DefaultScreenshotFrames;
     int ran = engine::HeadlessBackend::Run(app, frames);
     std::vector<uint8_t> pixels;
-    if (!device->ReadScreenPixels(0, 0, o.width, o.height, pixels) ||
-        !platform::WritePng(o.screenshot, o.width, o.height, pixels, error)) {
-        std::fprintf(stderr, "rollpaint: %s\n", error.empty() ? "cannot read the frame back" : error.c_str());
+    if (!device->ReadScreenPixels(0, 0, o.width, o.height, pixels)) {
+        std::fprintf(stderr, "rollpaint: cannot read the frame back\n");
+        return 1;
+    }
+    if (!platform::WritePng(o.screenshot, o.width, o.height, pixels, error)) {
+        std::fprintf(stderr, "rollpaint: %s\n", error.c_str());
         return 1;
     }
     engine::Log::Info("[Screenshot] " + o.screenshot + ": " + std::to_string(o.width) + " x " +
@@ -89,17 +96,10 @@ int RunWindowed(const AppOptions& o) {
             error.c_str());
         return 1;
     }
-    auto device = platform::GlRenderDevice::Create(error);
-    if (!device) {
-        std::fprintf(stderr, "rollpaint: the OpenGL device does not start: %s\n", error.c_str());
-        return 1;
-    }
+    auto device = StartDevice();
+    if (!device) return 1;
     app.SetRenderDevice(device.get());
-    if (!app.LoadScene(o.scene)) {
-        std::fprintf(stderr, "rollpaint: cannot load the scene \"%s\" from %s\n", o.scene.c_str(),
-                     engine::Resources::contentRoot().string().c_str());
-        return 1;
-    }
+    if (!LoadScene(app, o)) return 1;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (int frame = 0; !app.quitRequested() && (o.frames < 0 || frame < o.frames); ++frame) {
