@@ -1,4 +1,5 @@
 // The GL device drawing a small known scene offscreen (no window, no display server).
+#include "support/ExpectColor.h"
 #include "support/GameTest.h"
 
 #include "gl/GlRenderDevice.h"
@@ -16,10 +17,6 @@ using platform::GlRenderDevice;
 using platform::OffscreenContext;
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-};
 
 class OffscreenRenderTest : public GameTest {
 protected:
@@ -68,23 +65,16 @@ protected:
         m->SetColor(color);
         return m;
     }
-    Rgb Pixel(int x, int y) {
+    Color Pixel(int x, int y) {
         std::vector<uint8_t> px;
         EXPECT_TRUE(device->ReadScreenPixels(x, y, 1, 1, px));
-        if (px.size() < 4) return {-1, -1, -1};
-        return {px[0], px[1], px[2]};
+        return px.size() < 4 ? Color(-1, -1, -1, -1) : LoadTexel(px.data());
     }
 
     std::unique_ptr<OffscreenContext> context;
     std::unique_ptr<GlRenderDevice> device;
     Camera* camera = nullptr;
 };
-
-void ExpectNear(Rgb actual, Rgb expected, int tolerance = 6) {
-    EXPECT_NEAR(actual.r, expected.r, tolerance);
-    EXPECT_NEAR(actual.g, expected.g, tolerance);
-    EXPECT_NEAR(actual.b, expected.b, tolerance);
-}
 
 TEST_F(OffscreenRenderTest, LitSidesUnlitColourAndBlendingComeOutRight) {
     Open(GlApi::Desktop33);
@@ -97,13 +87,12 @@ TEST_F(OffscreenRenderTest, LitSidesUnlitColourAndBlendingComeOutRight) {
     Add("Cube", "Builtin/Cube", Make(ShaderKind::Lit, Color::White()), {-1.2f, 0, 0}, {0, 45, 0});
     Step();
 
-    Rgb lit = Pixel(14, 32), shadowed = Pixel(23, 32);
     // Lit: ambient 0.2 + light × cos 45° ≈ 0.91; shadowed: ambient only.
-    ExpectNear(lit, {232, 232, 232}, 10);
-    ExpectNear(shadowed, {51, 51, 51}, 6);
-    ExpectNear(Pixel(48, 43), {255, 0, 0});
-    ExpectNear(Pixel(48, 19), {128, 128, 255});
-    ExpectNear(Pixel(2, 62), {0, 0, 0}); // background
+    ExpectColor(Pixel(14, 32), {0.91f, 0.91f, 0.91f}, 0.04f);
+    ExpectColor(Pixel(23, 32), {0.2f, 0.2f, 0.2f});
+    ExpectColor(Pixel(48, 43), Color::Red());
+    ExpectColor(Pixel(48, 19), {0.5f, 0.5f, 1.0f});
+    ExpectColor(Pixel(2, 62), Color::Black()); // background
 }
 
 TEST_F(OffscreenRenderTest, ShadersBuildAsOpenGlEs3) {
@@ -111,7 +100,7 @@ TEST_F(OffscreenRenderTest, ShadersBuildAsOpenGlEs3) {
     EXPECT_TRUE(device->gles());
     Add("Red", "Builtin/Quad", Make(ShaderKind::Unlit, Color::Red()), {0, 0, 0}, {}, 2.0f);
     Step();
-    ExpectNear(Pixel(32, 32), {255, 0, 0});
+    ExpectColor(Pixel(32, 32), Color::Red());
 }
 
 TEST_F(OffscreenRenderTest, RepeatedMeshesOfOneMaterialDrawAsOneInstancedCall) {
@@ -135,13 +124,13 @@ TEST_F(OffscreenRenderTest, TextureChangesShowAfterApply) {
     m->SetMainTexture(tex);
     Add("Picture", "Builtin/Quad", m, {0, 0, 0}, {}, 2.0f);
     Step();
-    ExpectNear(Pixel(32, 32), {255, 0, 0});
+    ExpectColor(Pixel(32, 32), Color::Red());
     tex->Fill(Color::Green());
     Step();
-    ExpectNear(Pixel(32, 32), {255, 0, 0}); // not yet applied
+    ExpectColor(Pixel(32, 32), Color::Red()); // not yet applied
     tex->Apply();
     Step();
-    ExpectNear(Pixel(32, 32), {0, 255, 0});
+    ExpectColor(Pixel(32, 32), Color::Green());
 }
 
 TEST_F(OffscreenRenderTest, LoweredRenderResolutionStillFillsTheOutput) {
@@ -149,8 +138,8 @@ TEST_F(OffscreenRenderTest, LoweredRenderResolutionStillFillsTheOutput) {
     Add("Red", "Builtin/Quad", Make(ShaderKind::Unlit, Color::Red()), {1.5f, 1.0f, 0}, {}, 1.2f);
     Screen::SetRenderResolution(32, 32);
     Step();
-    ExpectNear(Pixel(48, 43), {255, 0, 0}, 20);
-    ExpectNear(Pixel(10, 10), {0, 0, 0});
+    ExpectColor(Pixel(48, 43), Color::Red(), 0.08f);
+    ExpectColor(Pixel(10, 10), Color::Black());
     Screen::RestoreRenderResolution();
 }
 

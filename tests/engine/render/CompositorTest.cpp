@@ -1,4 +1,5 @@
 // Orthographic render-texture cameras drawn on the CPU (the path headless runs and paint rigs use).
+#include "support/ExpectColor.h"
 #include "support/GameTest.h"
 
 #include "render/Camera.h"
@@ -55,13 +56,6 @@ protected:
     std::shared_ptr<RenderTexture> target;
     Camera* camera = nullptr;
 };
-
-void ExpectColor(Color actual, Color expected, float tolerance = 0.02f) {
-    EXPECT_NEAR(actual.r, expected.r, tolerance);
-    EXPECT_NEAR(actual.g, expected.g, tolerance);
-    EXPECT_NEAR(actual.b, expected.b, tolerance);
-    EXPECT_NEAR(actual.a, expected.a, tolerance);
-}
 
 TEST_F(CompositorTest, BrushOffsetPutsTheStampCentreOnTheTextureCoordinate) {
     AddQuad("Brush", Brush(Color::Red(), {0.25f, 0.75f}, 1.0f));
