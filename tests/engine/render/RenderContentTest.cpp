@@ -94,48 +94,38 @@ TEST_F(RenderContentTest, TemplateBuildsRenderersFromSharedAssets) {
 TEST_F(RenderContentTest, BadContentNamesTheFileObjectAndField) {
     struct Case {
         const char* what;
-        const char* file;
-        const char* text;
+        const char* component;             // of object Root/Box in a template of its own
         std::vector<std::string> expected; // each must appear in the error
     };
     const std::vector<Case> cases = {
         {"unknown built-in mesh",
-         "T1.json",
-         R"({"name": "Root", "children": [{"name": "Box", "components": [{"type": "MeshFilter", "mesh": "Builtin/Cone"}]}]})",
-         {"Builtin/Cone", "Root/Box", "MeshFilter", "field mesh"}},
+         R"({"type": "MeshFilter", "mesh": "Builtin/Cone"})",
+         {"MeshFilter: field mesh", "Builtin/Cone"}},
         {"index out of range",
-         "T2.json",
-         R"({"name": "R", "components": [{"type": "MeshFilter", "mesh": "Meshes/Bad"}]})",
-         {"content/Meshes/Bad.json", "Mesh", "triangle index 2 is 7, outside 0..2", "field mesh"}},
+         R"({"type": "MeshFilter", "mesh": "Meshes/Bad"})",
+         {"field mesh", "content/Meshes/Bad.json", "triangle index 2 is 7, outside 0..2"}},
         {"normal count",
-         "T3.json",
-         R"({"name": "R", "components": [{"type": "MeshFilter", "mesh": "Meshes/Normals"}]})",
+         R"({"type": "MeshFilter", "mesh": "Meshes/Normals"})",
          {"content/Meshes/Normals.json", "has 1 normals for 3 vertices"}},
         {"unknown shader",
-         "T4.json",
-         R"({"name": "R", "components": [{"type": "MeshRenderer", "material": "Materials/Glossy"}]})",
+         R"({"type": "MeshRenderer", "material": "Materials/Glossy"})",
          {"content/Materials/Glossy.json", "field shader", "Lit, Unlit, UnlitTransparent, Particle",
           "\"Glossy\""}},
         {"bad colour",
-         "T5.json",
-         R"({"name": "R", "components": [{"type": "MeshRenderer", "material": "Materials/Pale"}]})",
+         R"({"type": "MeshRenderer", "material": "Materials/Pale"})",
          {"content/Materials/Pale.json", "field colors", "_Color"}},
         {"missing texture",
-         "T6.json",
-         R"({"name": "R", "components": [{"type": "MeshRenderer", "material": "Materials/NoTex"}]})",
+         R"({"type": "MeshRenderer", "material": "Materials/NoTex"})",
          {"content/Materials/NoTex.json", "field textures", "_MainTex", "Textures/Missing"}},
         {"wrong asset type",
-         "T7.json",
-         R"({"name": "R", "components": [{"type": "MeshRenderer", "material": "Meshes/Good"}]})",
-         {"T7.json", "field material", "not an asset of the expected type"}},
+         R"({"type": "MeshRenderer", "material": "Meshes/Good"})",
+         {"field material", "not an asset of the expected type"}},
         {"bad render texture",
-         "T8.json",
-         R"({"name": "R", "components": [{"type": "Camera", "targetTexture": "Targets/Huge"}]})",
+         R"({"type": "Camera", "targetTexture": "Targets/Huge"})",
          {"content/Targets/Huge.json", "between 1 and 8192"}},
         {"clear flags",
-         "T9.json",
-         R"({"name": "R", "components": [{"type": "Camera", "clearFlags": "Skybox"}]})",
-         {"T9.json", "field clearFlags", "SolidColor, Depth, Nothing"}},
+         R"({"type": "Camera", "clearFlags": "Skybox"})",
+         {"field clearFlags", "SolidColor, Depth, Nothing"}},
     };
     Write("Meshes/Bad.json",
           R"({"asset": "Mesh", "vertices": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,7]})");
@@ -148,13 +138,16 @@ TEST_F(RenderContentTest, BadContentNamesTheFileObjectAndField) {
     Write("Materials/Pale.json", R"({"asset": "Material", "colors": {"_Color": "pale"}})");
     Write("Materials/NoTex.json", R"({"asset": "Material", "textures": {"_MainTex": "Textures/Missing"}})");
     Write("Targets/Huge.json", R"({"asset": "RenderTexture", "width": 100000, "height": 4})");
-    for (const Case& c : cases) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        Write(c.file, c.text);
+        std::string path = "Bad" + std::to_string(i);
+        Write(path + ".json", R"({"name": "Root", "children": [{"name": "Box", "components": [)" +
+                                  std::string(c.component) + "]}]}");
         log.Clear();
-        std::string path = std::string(c.file).substr(0, std::string(c.file).size() - 5);
         EXPECT_EQ(Resources::LoadTemplate(path), nullptr);
         std::string errors = Errors();
+        EXPECT_NE(errors.find("content/" + path + ".json: Root/Box: "), std::string::npos) << errors;
         for (const auto& part : c.expected)
             EXPECT_NE(errors.find(part), std::string::npos) << part << " in " << errors;
     }
