@@ -54,27 +54,15 @@ bool Animator::EnsureReady() const {
     for (size_t i = 0; i < _layers.size(); ++i)
         _layers[i].current = _controller->DefaultState(static_cast<int>(i));
 
-    _binding = {};
-    for (const AnimatorLayer& l : _controller->layers())
-        for (const AnimatorState& s : l.states) {
-            if (!s.clip) continue;
-            for (const BoneCurve& c : s.clip->curves()) {
-                if (std::find(_binding.names.begin(), _binding.names.end(), c.bone) != _binding.names.end())
-                    continue;
-                Transform* bone = FindDescendant(sceneObject().transform(), c.bone);
-                if (!bone)
-                    Log::Warning("[Animator] " + sceneObject().Path() + ": no bone \"" + c.bone +
-                                 "\" for clip \"" + s.clip->name() + "\"");
-                _binding.names.push_back(c.bone);
-                _binding.bones.emplace_back(bone ? &bone->sceneObject() : nullptr);
-            }
-        }
+    _bones.clear();
+    for (const AnimatedBone& b : _controller->bones()) {
+        Transform* bone = FindDescendant(sceneObject().transform(), b.name);
+        if (!bone)
+            Log::Warning("[Animator] " + sceneObject().Path() + ": no bone \"" + b.name + "\" for clip \"" +
+                         b.firstClip->name() + "\"");
+        _bones.emplace_back(bone ? &bone->sceneObject() : nullptr);
+    }
     return true;
-}
-
-int Animator::BoneIndex(const std::string& name) const {
-    auto it = std::find(_binding.names.begin(), _binding.names.end(), name);
-    return it == _binding.names.end() ? -1 : static_cast<int>(it - _binding.names.begin());
 }
 
 // ---- requests ----
@@ -143,10 +131,10 @@ void Animator::Apply(LayerRun& run, const Request& r) const {
     run.fadeDuration = r.duration;
     run.fadeElapsed = 0.0f;
     run.fadeAdvances = 0;
-    run.fadeFromRotation.resize(_binding.bones.size());
-    run.fadeFromPosition.resize(_binding.bones.size());
-    for (size_t i = 0; i < _binding.bones.size(); ++i) {
-        SceneObject* bone = _binding.bones[i].get();
+    run.fadeFromRotation.resize(_bones.size());
+    run.fadeFromPosition.resize(_bones.size());
+    for (size_t i = 0; i < _bones.size(); ++i) {
+        SceneObject* bone = _bones[i].get();
         run.fadeFromRotation[i] = bone ? bone->transform().localRotation() : Quat::Identity();
         run.fadeFromPosition[i] = bone ? bone->transform().localPosition() : Vec3::Zero();
     }
@@ -250,19 +238,18 @@ void Animator::Pose(const LayerRun& run) {
     if (!clip) return;
     float local = clip->LocalTime(static_cast<float>(run.next ? run.nextTime : run.time));
     float w = run.next ? Weight(run) : 1.0f;
-    for (const BoneCurve& curve : clip->curves()) {
-        int i = BoneIndex(curve.bone);
-        SceneObject* bone = i >= 0 ? _binding.bones[static_cast<size_t>(i)].get() : nullptr;
+    const std::vector<BoneCurve>& curves = clip->curves();
+    for (size_t k = 0; k < curves.size(); ++k) {
+        const BoneCurve& curve = curves[k];
+        auto index = static_cast<size_t>(shown->curveBones[k]);
+        SceneObject* bone = _bones[index].get();
         if (!bone) continue;
-        auto index = static_cast<size_t>(i);
         Quat rotation = clip->SampleRotation(curve, local);
-        if (w < 1.0f && index < run.fadeFromRotation.size())
-            rotation = Quat::Slerp(run.fadeFromRotation[index], rotation, w);
+        if (w < 1.0f) rotation = Quat::Slerp(run.fadeFromRotation[index], rotation, w);
         bone->transform().SetLocalRotation(rotation);
         if (!curve.positions.empty()) {
             Vec3 position = clip->SamplePosition(curve, local);
-            if (w < 1.0f && index < run.fadeFromPosition.size())
-                position = Vec3::LerpUnclamped(run.fadeFromPosition[index], position, w);
+            if (w < 1.0f) position = Vec3::LerpUnclamped(run.fadeFromPosition[index], position, w);
             bone->transform().SetLocalPosition(position);
         }
     }

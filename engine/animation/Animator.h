@@ -113,12 +113,6 @@ private:
         std::vector<Vec3> fadeFromPosition;
         std::optional<Request> pending;
     };
-    /// Bone objects by name, and per clip the bone index of each curve.
-    struct Binding {
-        std::vector<std::string> names;
-        std::vector<Ref<SceneObject>> bones;
-    };
-
     /// Binds bones and starts the layers when the controller is new (lazily, from queries too).
     bool EnsureReady() const;
     const AnimatorState* Resolve(int layer, const std::string* name, int hash) const;
@@ -126,7 +120,6 @@ private:
     void Apply(LayerRun& run, const Request& r) const;
     void ApplyRootMotion(const LayerRun& run, double fromTime, double toTime, double fromNext, double toNext);
     void Pose(const LayerRun& run);
-    int BoneIndex(const std::string& name) const;
     static AnimatorStateInfo Info(const AnimatorState& s, double time);
     static float Weight(const LayerRun& run);
 
@@ -135,7 +128,7 @@ private:
 
     mutable const AnimatorController* _prepared = nullptr;
     mutable std::vector<LayerRun> _layers;
-    mutable Binding _binding;
+    mutable std::vector<Ref<SceneObject>> _bones; // by index in the controller's bones()
 };
 
 } // namespace engine

@@ -42,7 +42,15 @@ const AnimatorState* AnimatorController::DefaultState(int layer) const {
     return FindState(layer, l.defaultState);
 }
 
+int AnimatorController::BoneIndex(const BoneCurve& curve, const std::shared_ptr<AnimationClip>& clip) {
+    for (size_t i = 0; i < _bones.size(); ++i)
+        if (_bones[i].name == curve.bone) return static_cast<int>(i);
+    _bones.push_back({curve.bone, clip});
+    return static_cast<int>(_bones.size()) - 1;
+}
+
 bool AnimatorController::Build(std::string& error) {
+    _bones.clear();
     for (size_t li = 0; li < _layers.size(); ++li) {
         AnimatorLayer& l = _layers[li];
         std::string where = "layers[" + std::to_string(li) + "] \"" + l.name + "\"";
@@ -63,6 +71,10 @@ bool AnimatorController::Build(std::string& error) {
                 error = where + ": state \"" + s.name + "\" is listed twice (or its name hash collides)";
                 return false;
             }
+            s.curveBones.clear();
+            if (s.clip)
+                for (const BoneCurve& c : s.clip->curves())
+                    s.curveBones.push_back(BoneIndex(c, s.clip));
         }
         if (!l.defaultState.empty() && !FindState(static_cast<int>(li), l.defaultState)) {
             error = where + ": defaultState \"" + l.defaultState + "\" is not one of its states";

@@ -23,12 +23,19 @@ struct AnimatorState {
     // Derived when the controller loads.
     int fullPathHash = 0;
     int shortNameHash = 0;
+    std::vector<int> curveBones; // per curve of the clip, its index in the controller's bones()
 
     static void DeclareFields(FieldList<AnimatorState>& f) {
         f.Add("name", &AnimatorState::name);
         f.Add("clip", &AnimatorState::clip);
         f.Add("speed", &AnimatorState::speed);
     }
+};
+
+/// A bone some clip of the controller keys, with the first clip that keys it (for messages).
+struct AnimatedBone {
+    std::string name;
+    std::shared_ptr<AnimationClip> firstClip;
 };
 
 struct AnimatorLayer {
@@ -55,10 +62,13 @@ public:
     /// A state by the hash of its full path or of its short name, or nullptr.
     const AnimatorState* FindState(int layer, int hash) const;
     const AnimatorState* DefaultState(int layer) const;
+    /// Every bone the states' clips key, once each, in order of first use.
+    const std::vector<AnimatedBone>& bones() const { return _bones; }
 
     bool OnLoaded(std::string& error) override;
 
-    /// Builds a controller in code (tests); Build derives the hashes and checks the states.
+    /// Builds a controller in code (tests); Build derives the hashes and bone indices and checks
+    /// the states.
     static std::shared_ptr<AnimatorController> Make(std::vector<AnimatorLayer> layers);
     bool Build(std::string& error);
 
@@ -67,7 +77,10 @@ public:
     }
 
 private:
+    int BoneIndex(const BoneCurve& curve, const std::shared_ptr<AnimationClip>& clip);
+
     std::vector<AnimatorLayer> _layers;
+    std::vector<AnimatedBone> _bones;
 };
 
 } // namespace engine

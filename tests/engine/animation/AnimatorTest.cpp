@@ -250,6 +250,21 @@ TEST_F(AnimatorTest, AMissingBoneIsReportedOnce) {
     EXPECT_NEAR(Angle(leg->transform().localRotation(), Quat::Euler(5, 0, 0)), 0.0f, 0.1f);
 }
 
+TEST_F(AnimatorTest, ClipsKeyingBonesInOtherOrdersPoseTheirOwnBones) {
+    auto bow = AnimationClip::Make(1.0f, true, {Swing("Hips", 1.0f, 40.0f), Swing("Leg", 1.0f, -20.0f)});
+    auto kick = AnimationClip::Make(1.0f, true, {Swing("Leg", 1.0f, 80.0f)});
+    AnimatorLayer l;
+    l.states = {State("Kick", kick), State("Bow", bow)};
+    animator->SetController(AnimatorController::Make({l}));
+    Transform& hips = *leg->transform().parent();
+    animator->Update(0.5f);
+    EXPECT_NEAR(Angle(leg->transform().localRotation(), Quat::Euler(40, 0, 0)), 0.0f, 0.1f);
+    animator->Play("Bow", 0, 0.5f);
+    animator->Update(0.0f);
+    EXPECT_NEAR(Angle(hips.localRotation(), Quat::Euler(20, 0, 0)), 0.0f, 0.1f);
+    EXPECT_NEAR(Angle(leg->transform().localRotation(), Quat::Euler(-10, 0, 0)), 0.0f, 0.1f);
+}
+
 // ---- content ----
 
 class AnimatorContentTest : public GameTest {
