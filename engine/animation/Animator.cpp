@@ -68,20 +68,21 @@ bool Animator::EnsureReady() const {
 // ---- requests ----
 
 const AnimatorState* Animator::Resolve(int layer, const std::string* name, int hash) const {
-    std::string what = name ? "\"" + *name + "\"" : "with hash " + std::to_string(hash);
+    // Only failures need the state described.
+    auto what = [&] { return name ? "\"" + *name + "\"" : "with hash " + std::to_string(hash); };
     if (!_controller) {
-        Log::Error("[Animator] " + sceneObject().Path() + ": no controller to play the state " + what);
+        Log::Error("[Animator] " + sceneObject().Path() + ": no controller to play the state " + what());
         return nullptr;
     }
     if (layer < 0 || static_cast<size_t>(layer) >= _controller->layers().size()) {
         Log::Error("[Animator] " + sceneObject().Path() + ": no layer " + std::to_string(layer) +
-                   " for the state " + what);
+                   " for the state " + what());
         return nullptr;
     }
     const AnimatorState* s =
         name ? _controller->FindState(layer, *name) : _controller->FindState(layer, hash);
     if (!s)
-        Log::Error("[Animator] " + sceneObject().Path() + ": no state " + what + " on layer " +
+        Log::Error("[Animator] " + sceneObject().Path() + ": no state " + what() + " on layer " +
                    std::to_string(layer) + " of \"" + _controller->resourcePath() + "\"");
     return s;
 }

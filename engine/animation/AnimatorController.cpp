@@ -10,6 +10,16 @@ namespace engine {
 
 ROLLPAINT_ASSET(AnimatorController)
 
+namespace {
+
+/// Whether `name` is "<layer>.<state>", without building that text.
+bool IsFullPath(const std::string& name, const std::string& layer, const std::string& state) {
+    return name.size() == layer.size() + 1 + state.size() && name.compare(0, layer.size(), layer) == 0 &&
+           name[layer.size()] == '.' && name.compare(layer.size() + 1, state.size(), state) == 0;
+}
+
+} // namespace
+
 int AnimatorController::StringToHash(const std::string& text) {
     uint32_t h = 2166136261u;
     for (unsigned char c : text) {
@@ -23,7 +33,7 @@ const AnimatorState* AnimatorController::FindState(int layer, const std::string&
     if (layer < 0 || static_cast<size_t>(layer) >= _layers.size()) return nullptr;
     const AnimatorLayer& l = _layers[static_cast<size_t>(layer)];
     for (const AnimatorState& s : l.states)
-        if (s.name == name || l.name + "." + s.name == name) return &s;
+        if (s.name == name || IsFullPath(name, l.name, s.name)) return &s;
     return nullptr;
 }
 

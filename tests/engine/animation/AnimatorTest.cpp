@@ -61,6 +61,20 @@ TEST_F(AnimatorTest, StringToHashIsFnv1aAsSignedInteger) {
     EXPECT_EQ(controller->FindState(0, Animator::StringToHash("Jump"))->name, "Jump");
 }
 
+TEST_F(AnimatorTest, FindsAStateByItsShortNameOrFullPathOnly) {
+    struct Case {
+        const char* name;
+        const char* found; // "": no state
+    } cases[] = {{"Jump", "Jump"},        {"Base Layer.Jump", "Jump"},
+                 {"Base Layer.Jum", ""},  {"Base Layer.Jumps", ""},
+                 {"Base LayerxJump", ""}, {"Base Laye.Jump", ""},
+                 {".Jump", ""},           {"Base Layer.", ""}};
+    for (const Case& c : cases) {
+        const AnimatorState* s = controller->FindState(0, std::string(c.name));
+        EXPECT_EQ(s ? s->name : "", c.found) << c.name;
+    }
+}
+
 TEST_F(AnimatorTest, StartsInTheDefaultStateAndPlayTakesEffectAtTheNextUpdate) {
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
     ASSERT_TRUE(animator->Play("Jump"));
