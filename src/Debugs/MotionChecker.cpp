@@ -81,7 +81,6 @@ Routine MotionChecker::CoExecute() {
         // destructors inside co_yield expressions.
         std::function<void()> onPlayed = [record] { record->playing = false; };
         StartRoutine(CoPlay(entry, std::move(onPlayed)));
-        record->nextClip = nullptr;
         AnimatorExtension::ClipCallback onClip =
             [record](const std::shared_ptr<const engine::AnimationClip>& clip) { record->nextClip = clip; };
         Routine watch = AnimatorExtension::CoGetNextClipInfoForCrossFade(_animator, 0, std::move(onClip));

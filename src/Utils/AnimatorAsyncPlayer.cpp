@@ -19,11 +19,10 @@ AnimatorAsyncPlayer::WaitForAnimation::WaitForAnimation(Ref<Animator> animator, 
     if (!_animator) return;
     // Requests made earlier in this frame become the current state first.
     _animator->Update(0.0f);
-    _lastStateHash = _animator->GetCurrentAnimatorStateInfo(_layerNo).fullPathHash;
-    auto clips = _animator->GetCurrentAnimatorClipInfo(_layerNo);
-    float length = clips.empty() || !clips.front().clip ? 0.0f : clips.front().clip->length();
-    if (length > 0.0f)
-        _tailOffsetNormalizedTime = engine::Mathf::Clamp(tailOffsetTime, 0.0f, length) / length;
+    engine::AnimatorStateInfo info = _animator->GetCurrentAnimatorStateInfo(_layerNo);
+    _lastStateHash = info.fullPathHash;
+    if (info.length > 0.0f)
+        _tailOffsetNormalizedTime = engine::Mathf::Clamp(tailOffsetTime, 0.0f, info.length) / info.length;
 }
 
 bool AnimatorAsyncPlayer::WaitForAnimation::KeepWaiting() const {
@@ -77,7 +76,6 @@ struct CrossFadeRecord {
 
 Routine AnimatorAsyncPlayer::CoWaitCrossFade(Ref<Animator> animator, int layerNo) {
     auto record = std::make_shared<CrossFadeRecord>();
-    record->nextClip = nullptr;
     record->startTime = engine::Time::realtimeSinceStartup();
     // Named rather than temporary: temporaries with destructors inside a co_yield expression
     // are not reliably destroyed once by g++ 12.
