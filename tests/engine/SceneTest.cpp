@@ -1,3 +1,4 @@
+#include "support/ExpectVec.h"
 #include "support/GameTest.h"
 
 #include "core/Component.h"
@@ -28,12 +29,6 @@ struct Recorder : Component {
 
 struct Marker : Component {};
 struct OtherMarker : Component {};
-
-void ExpectVec(Vec3 a, Vec3 b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 } // namespace
 

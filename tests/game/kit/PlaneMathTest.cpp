@@ -3,6 +3,7 @@
 #include "Utils/MathUtil.h"
 #include "Utils/PhysicsUtil.h"
 #include "physics/Physics.h"
+#include "support/ExpectVec.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -13,12 +14,6 @@ using namespace game;
 namespace {
 
 const MPlane Water({0.0f, -8.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-
-void ExpectVec(Vec3 actual, Vec3 expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 bool Finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
