@@ -73,10 +73,6 @@ bool LoadFields(const FieldList<C>& list, const Json& json, const std::vector<st
     return true;
 }
 
-} // namespace engine
-
-namespace engine {
-
 /// Plain records (structs with DeclareFields that are neither components nor assets, such as
 /// the states of an animation controller) load from a JSON object with one key per field.
 template <class R>
