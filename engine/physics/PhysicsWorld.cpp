@@ -577,8 +577,7 @@ struct WorldImpl {
             Rigidbody* theirs = other->attachedRigidbody();
             collision.collider = other.get();
             collision.rigidbody = theirs;
-            collision.relativeVelocity =
-                (mine ? mine->velocity() : Vec3()) - (theirs ? theirs->velocity() : Vec3());
+            collision.relativeVelocity = ImpactVelocity(mine) - ImpactVelocity(theirs);
             collision.contacts = ev.contacts;
             if (flipContacts)
                 for (ContactPoint& cp : collision.contacts) {

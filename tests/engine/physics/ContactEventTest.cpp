@@ -2,6 +2,8 @@
 
 #include "physics/PhysicsWorld.h"
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -116,6 +118,8 @@ TEST_F(ContactEventTest, FallingBallCollidesWithFloorAndCarriesContacts) {
     EXPECT_EQ(hit.rigidbody, nullptr);
     ASSERT_FALSE(hit.contacts.empty());
     EXPECT_NEAR(hit.contacts[0].normal.y, 1.0f, 1e-3f); // pushes the ball up
+    // The speed of impact after a 0.5 m fall (3.1 m/s), not what is left once the floor stopped it.
+    EXPECT_NEAR(hit.relativeVelocity.y, -std::sqrt(2.0f * 9.81f * 0.5f), 0.3f);
     // Lifted away by code: one exit.
     rb->SetPosition({0, 5, 0});
     PhysicsSteps(2);
