@@ -5,8 +5,6 @@
 #include "Rigidbody.h"
 #include "core/Scene.h"
 
-#include <cmath>
-
 namespace engine {
 
 Collider::~Collider() {
@@ -43,9 +41,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 Bounds Collider::bounds() const {
     if (!_entry || !_entry->shape) return Bounds(transform().position(), Vec3::Zero());
     const Transform& t = transform();
-    Vec3 scale = t.lossyScale(), built = _entry->scale;
-    if (std::fabs(scale.x - built.x) > 1e-6f || std::fabs(scale.y - built.y) > 1e-6f ||
-        std::fabs(scale.z - built.z) > 1e-6f) {
+    if (!physics::SameScale(t.lossyScale(), _entry->scale)) {
         // Rescaled since the last step: rebuild the shape now rather than report stale bounds.
         _world->RebuildCollider(*const_cast<Collider*>(this));
         if (!_entry || !_entry->shape) return Bounds(t.position(), Vec3::Zero());

@@ -4,6 +4,7 @@
 #include "BulletConvert.h"
 #include "core/Vec3.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,6 +26,12 @@ struct Proxy {
     ColliderEntry* single = nullptr; // a collider's own object
     BodyEntry* compoundOf = nullptr; // a body's solid shape: children in BodyEntry::solids
 };
+
+/// Whether world scale `now` still fits a shape built for world scale `built`.
+inline bool SameScale(Vec3 now, Vec3 built) {
+    return std::fabs(now.x - built.x) < 1e-6f && std::fabs(now.y - built.y) < 1e-6f &&
+           std::fabs(now.z - built.z) < 1e-6f;
+}
 
 struct ColliderEntry {
     Collider* collider = nullptr;

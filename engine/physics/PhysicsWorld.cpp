@@ -82,10 +82,6 @@ btTransform ObjectPose(const Transform& t) {
     return ToBt(t.position(), t.rotation());
 }
 
-bool SameScale(Vec3 a, Vec3 b) {
-    return std::fabs(a.x - b.x) < 1e-6f && std::fabs(a.y - b.y) < 1e-6f && std::fabs(a.z - b.z) < 1e-6f;
-}
-
 /// Broadphase filter: layer matrix through groups and masks, no pairs inside one body, no
 /// pairs between two static colliders.
 struct PairFilter : btOverlapFilterCallback {
@@ -123,7 +119,6 @@ struct WorldImpl {
     std::vector<PairKey> nextOrder;
     std::vector<Event> events;
     uint64_t matrixVersion = UINT64_MAX;
-    bool dispatching = false;
 
     WorldImpl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -594,14 +589,10 @@ struct WorldImpl {
     }
 
     void Dispatch() {
-        dispatching = true;
-        std::vector<Event> list = std::move(events);
-        events.clear();
-        for (const Event& ev : list) {
+        for (const Event& ev : events) {
             DeliverSide(ev, ev.a, ev.b, false);
             DeliverSide(ev, ev.b, ev.a, true);
         }
-        dispatching = false;
     }
 
     // ---- queries ----
