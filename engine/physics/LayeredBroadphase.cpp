@@ -55,7 +55,7 @@ LayeredBroadphase::~LayeredBroadphase() {
         if (s->tree.m_root) btDbvt::enumLeaves(s->tree.m_root, c);
     }
     for (Proxy* p : left)
-        delete static_cast<LayeredBroadphase::Proxy*>(p);
+        delete p;
 }
 
 LayeredBroadphase::Set& LayeredBroadphase::SetFor(int group) {
@@ -190,11 +190,10 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
     };
     Tester tester;
     tester.callback = &rayCallback;
-    btAlignedObjectArray<const btDbvtNode*> stack;
     for (auto& s : _sets) {
         if (!s->tree.m_root) continue;
         s->tree.rayTestInternal(s->tree.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
-                                rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, stack,
+                                rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, _stack,
                                 tester);
     }
 }

@@ -57,7 +57,7 @@ private:
     std::vector<std::unique_ptr<Set>> _sets;
     std::vector<Proxy*> _moved; // proxies whose loose box changed since the last pair search
     std::vector<int> _freeIds;
-    btAlignedObjectArray<const btDbvtNode*> _stack;
+    btAlignedObjectArray<const btDbvtNode*> _stack; // tree walks of pair searches and ray tests
     int _nextId = 1;
     int _step = 0;
 };
