@@ -29,8 +29,7 @@ bool LoadScene(engine::Application& app, const AppOptions& o) {
     return false;
 }
 
-int RunHeadless(const AppOptions& o) {
-    engine::Application app;
+int RunHeadless(engine::Application& app, const AppOptions& o) {
     if (!LoadScene(app, o)) return 1;
     int frames = o.frames >= 0 ? o.frames : AppOptions::DefaultHeadlessFrames;
     auto start = std::chrono::steady_clock::now();
@@ -51,8 +50,7 @@ std::unique_ptr<platform::GlRenderDevice> StartDevice() {
     return device;
 }
 
-int RunScreenshot(const AppOptions& o) {
-    engine::Application app;
+int RunScreenshot(engine::Application& app, const AppOptions& o) {
     std::string error;
     auto context = platform::OffscreenContext::Create(o.width, o.height, platform::GlApi::Desktop33, error);
     if (!context)
@@ -85,8 +83,7 @@ int RunScreenshot(const AppOptions& o) {
     return 0;
 }
 
-int RunWindowed(const AppOptions& o) {
-    engine::Application app;
+int RunWindowed(engine::Application& app, const AppOptions& o) {
     std::string error;
     auto window = platform::SdlWindow::Open("Rollpaint", o.width, o.height, error);
     if (!window) {
@@ -136,14 +133,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rollpaint: the content folder %s does not exist\n", content.string().c_str());
         return 1;
     }
+    engine::Application app; // the run's context: settings below go into it
     engine::Resources::SetContentRoot(content);
     engine::Random::InitState(options->seed.value_or(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
-    if (options->headless) return RunHeadless(*options);
+    if (options->headless) return RunHeadless(app, *options);
 #ifdef ROLLPAINT_HAS_WINDOW
-    if (!options->screenshot.empty()) return RunScreenshot(*options);
-    return RunWindowed(*options);
+    if (!options->screenshot.empty()) return RunScreenshot(app, *options);
+    return RunWindowed(app, *options);
 #else
     std::fprintf(stderr, "rollpaint: this build has no window; run with --headless\n");
     return 2;

@@ -111,7 +111,7 @@ void RunSteps(benchmark::State& state, bool walking) {
     Crowd crowd(int(state.range(0)));
     PhysicsWorld& world = crowd.scene->System<PhysicsWorld>();
     for (int i = 0; i < 5; ++i)
-        world.PhysicsStep(0.02f); // settle the ball on the floor
+        world.FixedStep(0.02f); // settle the ball on the floor
     Events::count = 0;
     int step = 0;
     for (auto _ : state) {
@@ -119,7 +119,7 @@ void RunSteps(benchmark::State& state, bool walking) {
         if (walking) crowd.Walk(step);
         ++step;
         state.ResumeTiming();
-        world.PhysicsStep(0.02f);
+        world.FixedStep(0.02f);
     }
     state.counters["pairs"] = double(world.touchingPairCount());
     state.counters["events_per_step"] = benchmark::Counter(double(Events::count) / double(step));

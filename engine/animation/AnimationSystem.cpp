@@ -15,7 +15,7 @@ void AnimationSystem::Remove(Animator* animator) {
     std::erase_if(_animators, [animator](const Ref<Animator>& a) { return !a || a.get() == animator; });
 }
 
-void AnimationSystem::Animate(float deltaTime) {
+void AnimationSystem::Advance(float deltaTime) {
     // By index: an animator's root motion may enable or disable others (through their hooks).
     for (size_t i = 0; i < _animators.size(); ++i) {
         Animator* a = _animators[i].get();

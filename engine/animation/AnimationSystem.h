@@ -3,6 +3,7 @@
 // by the scaled frame time.
 #include "core/Ref.h"
 #include "core/SceneSystem.h"
+#include "runtime/SystemOrder.h"
 
 #include <cstddef>
 #include <vector>
@@ -14,12 +15,13 @@ class Animator;
 class AnimationSystem : public SceneSystem {
 public:
     using SceneSystem::SceneSystem;
+    static constexpr int Order = SystemOrder::Animation;
 
     void Add(Animator* animator);
     void Remove(Animator* animator);
     size_t count() const { return _animators.size(); }
 
-    void Animate(float deltaTime) override;
+    void Advance(float deltaTime) override;
 
 private:
     std::vector<Ref<Animator>> _animators;

@@ -23,6 +23,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         Log::Error("[Component] Cannot start a routine on inactive or destroyed " + _owner->Path());
         return {};
     }
+    _hadRoutines = true;
     return _owner->scene().routines().Start(this, std::move(routine));
 }
 
@@ -35,6 +36,7 @@ void Component::StopAllRoutines() {
 }
 
 void Component::CallDelayed(float delay, std::function<void()> call) {
+    _hadRoutines = true;
     _owner->scene().routines().CallDelayed(this, delay, std::move(call));
 }
 

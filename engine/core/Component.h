@@ -6,14 +6,27 @@
 #include "SceneObject.h"
 #include "routines/Routine.h"
 
+#include <concepts>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
 class Collider;
 struct Collision;
 class Scene;
+
+/// Frame hooks the scene calls from its own lists; a component is listed only for the hooks
+/// its type overrides, so components without hooks cost the frame nothing.
+enum ComponentHook : uint8_t {
+    HookStart = 1,
+    HookFixedUpdate = 2,
+    HookUpdate = 4,
+    HookLateUpdate = 8,
+    HookApplicationPause = 16,
+};
 
 class Component : public Object {
 public:
@@ -78,7 +91,37 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enabledHookRan = false; // OnEnable ran and OnDisable has not since
+    bool _hadRoutines = false;    // started a routine or a delayed call: teardown must stop them
+    uint8_t _hooks = 0xFF;        // ComponentHook bits of the type's overrides
 };
+
+/// The ComponentHook bits of the hooks T overrides (itself or through a base). A hook the
+/// type re-declares out of reach (protected) counts as overridden.
+template <class T> constexpr uint8_t HooksOf() {
+    using Plain = void (Component::*)();
+    uint8_t hooks = 0;
+    if constexpr (!requires {
+                      { &T::Start } -> std::same_as<Plain>;
+                  })
+        hooks |= HookStart;
+    if constexpr (!requires {
+                      { &T::FixedUpdate } -> std::same_as<Plain>;
+                  })
+        hooks |= HookFixedUpdate;
+    if constexpr (!requires {
+                      { &T::Update } -> std::same_as<Plain>;
+                  })
+        hooks |= HookUpdate;
+    if constexpr (!requires {
+                      { &T::LateUpdate } -> std::same_as<Plain>;
+                  })
+        hooks |= HookLateUpdate;
+    if constexpr (!requires {
+                      { &T::OnApplicationPause } -> std::same_as<void (Component::*)(bool)>;
+                  })
+        hooks |= HookApplicationPause;
+    return hooks;
+}
 
 /// Destroyed components are invisible to lookups even before their memory is freed.
 template <class T> T* SceneObject::Cast(Component* c) {

@@ -1,29 +1,12 @@
 #include "Object.h"
 
-#include <vector>
+#include "EngineContext.h"
 
 namespace engine {
 
-namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-// Single-threaded by design: everything runs on the main thread.
-// Never freed, so objects that outlive static destruction still unregister safely.
-std::vector<Slot>& Slots() {
-    static auto* slots = new std::vector<Slot>(1); // slot 0 is never used so {0,0} stays null
-    return *slots;
-}
-std::vector<uint32_t>& FreeSlots() {
-    static auto* free = new std::vector<uint32_t>();
-    return *free;
-}
-} // namespace
-
-Object::Object() {
-    auto& slots = Slots();
-    auto& free = FreeSlots();
+Object::Object() : _registry(&EngineContext::Current().objects) {
+    auto& slots = _registry->slots;
+    auto& free = _registry->freeSlots;
     uint32_t index;
     if (!free.empty()) {
         index = free.back();
@@ -43,17 +26,17 @@ Object::~Object() {
 void Object::MarkDestroyed() {
     if (_destroyed) return;
     _destroyed = true;
-    auto& slot = Slots()[_id.index];
+    auto& slot = _registry->slots[_id.index];
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
-    FreeSlots().push_back(_id.index);
+    _registry->freeSlots.push_back(_id.index);
 }
 
 Object* Object::Resolve(ObjectId id) {
     if (id.generation == 0) return nullptr;
-    auto& slots = Slots();
+    const auto& slots = EngineContext::Current().objects.slots;
     if (id.index >= slots.size()) return nullptr;
-    const Slot& slot = slots[id.index];
+    const auto& slot = slots[id.index];
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 

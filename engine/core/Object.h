@@ -1,8 +1,11 @@
 #pragma once
 // Base of everything a generational handle can point at (scene objects and components).
+// Handles resolve through the current EngineContext's registry.
 #include <cstdint>
 
 namespace engine {
+
+struct ObjectRegistry;
 
 /// Slot index plus generation. Generation 0 is the null handle.
 struct ObjectId {
@@ -30,6 +33,7 @@ protected:
     void MarkDestroyed();
 
 private:
+    ObjectRegistry* _registry; // the registry that gave out the id
     ObjectId _id;
     bool _destroyed = false;
 };

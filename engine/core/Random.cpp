@@ -5,14 +5,16 @@
 namespace engine {
 
 void Random::InitState(uint64_t seed) {
-    _state = seed ^ 0x9E3779B97F4A7C15ULL;
-    _draws = 0;
+    RandomState& r = EngineContext::Current().random;
+    r.state = seed ^ 0x9E3779B97F4A7C15ULL;
+    r.draws = 0;
 }
 
 // splitmix64: small, fast, and fully specified, so seeded runs repeat exactly everywhere.
 uint64_t Random::Next() {
-    ++_draws;
-    uint64_t z = (_state += 0x9E3779B97F4A7C15ULL);
+    RandomState& r = EngineContext::Current().random;
+    ++r.draws;
+    uint64_t z = (r.state += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's seedable random number generator. Integer ranges include both ends, and so
 // do float ranges. The sequence for a seed is the same on every platform.
+#include "EngineContext.h"
+
 #include <cstdint>
 
 namespace engine {
@@ -15,12 +17,10 @@ public:
     /// Uniform float in [0, 1], both ends included.
     static float value();
     /// Number of draws since the last InitState (tests check that nothing was drawn).
-    static uint64_t drawCount() { return _draws; }
+    static uint64_t drawCount() { return EngineContext::Current().random.draws; }
 
 private:
     static uint64_t Next();
-    static inline uint64_t _state = 0x853c49e6748fea9bULL;
-    static inline uint64_t _draws = 0;
 };
 
 } // namespace engine

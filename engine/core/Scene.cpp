@@ -7,29 +7,76 @@
 namespace engine {
 
 Scene::Scene() {
-    _active = this;
+    MakeActive();
 }
 
 Scene::~Scene() {
     _tearingDown = true;
-    std::vector<SceneObject*> roots = _roots;
+    std::vector<SceneObject*> roots;
+    roots.swap(_roots); // every root goes: no need to unlist them one by one
+    for (SceneObject* r : roots)
+        r->_inRoots = false;
     for (SceneObject* r : roots)
         Destroy(r);
     FreeDestroyed();
     // Systems go after the objects, whose destroy hooks may still talk to them.
     _systemIndex.clear();
     while (!_systems.empty())
-        _systems.pop_back();
-    if (_active == this) _active = nullptr;
+        _systems.pop_back(); // last in the order first
+    _systemOrder.clear();
+    if (Active() == this) EngineContext::Current().activeScene = nullptr;
 }
 
 SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject* raw = obj.get();
+    raw->_sceneIndex = _objects.size();
     _objects.push_back(std::move(obj));
-    _roots.push_back(raw);
-    if (parent) raw->transform().SetParent(parent, false);
+    if (parent) {
+        raw->transform().SetParent(parent, false);
+    } else {
+        raw->_inRoots = true;
+        _roots.push_back(raw);
+    }
     return raw;
+}
+
+void Scene::AddSystem(std::unique_ptr<SceneSystem> system, int order) {
+    if (_inSystemPhase) {
+        // Joins once the phase is over, so no system runs twice or is skipped in it.
+        _joiningSystems.emplace_back(order, std::move(system));
+        return;
+    }
+    // After every system of the same or an earlier place.
+    auto at = std::upper_bound(_systemOrder.begin(), _systemOrder.end(), order);
+    size_t i = static_cast<size_t>(at - _systemOrder.begin());
+    _systemOrder.insert(at, order);
+    _systems.insert(_systems.begin() + static_cast<std::ptrdiff_t>(i), std::move(system));
+}
+
+template <class F> void Scene::ForEachSystem(F&& hook) {
+    _inSystemPhase = true;
+    for (const auto& s : _systems)
+        hook(*s);
+    _inSystemPhase = false;
+    if (_joiningSystems.empty()) return;
+    auto joining = std::move(_joiningSystems);
+    _joiningSystems.clear();
+    for (auto& [order, system] : joining)
+        AddSystem(std::move(system), order);
+}
+
+void Scene::RunFixedStep(float fixedDeltaTime) {
+    ForEachSystem([&](SceneSystem& s) { s.FixedStep(fixedDeltaTime); });
+}
+void Scene::RunSystemInput() {
+    ForEachSystem([](SceneSystem& s) { s.ProcessInput(); });
+}
+void Scene::AdvanceSystems(float deltaTime) {
+    ForEachSystem([&](SceneSystem& s) { s.Advance(deltaTime); });
+}
+void Scene::RunBeforeRender() {
+    ForEachSystem([](SceneSystem& s) { s.BeforeRender(); });
 }
 
 SceneObject* Scene::FindObject(const std::string& name) const {
@@ -40,13 +87,19 @@ SceneObject* Scene::FindObject(const std::string& name) const {
 
 void Scene::OnRootChanged(SceneObject& object) {
     bool isRoot = object.transform().parent() == nullptr;
-    auto it = std::find(_roots.begin(), _roots.end(), &object);
-    if (isRoot && it == _roots.end()) _roots.push_back(&object);
-    if (!isRoot && it != _roots.end()) _roots.erase(it);
+    if (isRoot == object._inRoots || object.IsDestroyed()) return;
+    object._inRoots = isRoot;
+    if (isRoot)
+        _roots.push_back(&object);
+    else
+        std::erase(_roots, &object);
 }
 
 void Scene::Register(Component* c) {
-    _components.push_back(c);
+    if (c->_hooks & HookFixedUpdate) _fixedUpdates.push_back(c);
+    if (c->_hooks & HookUpdate) _updates.push_back(c);
+    if (c->_hooks & HookLateUpdate) _lateUpdates.push_back(c);
+    if (c->_hooks & HookApplicationPause) _pauseHandlers.push_back(c);
     if (_wakeSuspended > 0)
         _pendingWake.push_back(c);
     else if (c->_owner->activeInHierarchy())
@@ -74,7 +127,12 @@ void Scene::Enable(Component* c) {
     if (c->_enabledHookRan) return;
     c->_enabledHookRan = true;
     c->OnEnable();
-    if (!c->_started) _pendingStart.push_back(c);
+    constexpr uint8_t started = HookStart | HookFixedUpdate | HookUpdate | HookLateUpdate;
+    if (c->_started) return;
+    if (c->_hooks & started)
+        _pendingStart.push_back(c);
+    else
+        c->_started = true; // nothing to wait for: the per-frame hooks never list it
 }
 
 void Scene::Disable(Component* c) {
@@ -109,7 +167,7 @@ void Scene::OnHierarchyActivation(SceneObject& root, bool active) {
                 Wake(c);
         } else {
             Disable(c);
-            _routines.StopAll(c); // deactivation ends routines, as destruction does
+            if (c->_hadRoutines) _routines.StopAll(c); // deactivation ends routines, as destruction does
         }
     }
 }
@@ -118,9 +176,13 @@ void Scene::DestroyComponentNow(Component* c) {
     if (c->IsDestroyed()) return;
     Disable(c);
     if (c->_awoken) c->OnDestroy();
-    _routines.StopAll(c);
-    _routines.CancelDelayed(c);
+    if (c->_hadRoutines) {
+        _routines.StopAll(c);
+        _routines.CancelDelayed(c);
+    }
     c->MarkDestroyed();
+    if (c->_hooks & (HookFixedUpdate | HookUpdate | HookLateUpdate | HookApplicationPause))
+        _hookListsDirty = true;
 }
 
 void Scene::Destroy(Component* component) {
@@ -156,21 +218,27 @@ void Scene::Destroy(SceneObject* object) {
     // Leave the parent now, so the hierarchy no longer shows the object.
     if (Transform* p = object->transform().parent()) std::erase(p->_children, &object->transform());
     object->transform()._parent = nullptr;
-    std::erase(_roots, object);
+    if (object->_inRoots) {
+        object->_inRoots = false;
+        std::erase(_roots, object);
+    }
+    // Each object knows its slot: swap the last one into it.
     for (SceneObject* o : order) {
-        auto it = std::find_if(_objects.begin(), _objects.end(), [&](const auto& p) { return p.get() == o; });
-        if (it != _objects.end()) {
-            _freeObjects.push_back(std::move(*it));
-            *it = std::move(_objects.back());
-            _objects.pop_back();
+        size_t i = o->_sceneIndex;
+        _freeObjects.push_back(std::move(_objects[i]));
+        if (i + 1 != _objects.size()) {
+            _objects[i] = std::move(_objects.back());
+            _objects[i]->_sceneIndex = i;
         }
+        _objects.pop_back();
     }
 }
 
-template <class F> void Scene::ForEachLive(F&& hook) {
-    size_t count = _components.size();
+template <class F> void Scene::ForEachLive(const std::vector<Component*>& list, F&& hook) {
+    // Components listed during the pass wait for the next one.
+    size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
+        Component* c = list[i];
         if (!c->IsDestroyed() && c->_started && c->isActiveAndEnabled()) hook(c);
     }
 }
@@ -187,21 +255,28 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunFixedUpdates() {
-    ForEachLive([](Component* c) { c->FixedUpdate(); });
+    ForEachLive(_fixedUpdates, [](Component* c) { c->FixedUpdate(); });
 }
 void Scene::RunUpdates() {
-    ForEachLive([](Component* c) { c->Update(); });
+    ForEachLive(_updates, [](Component* c) { c->Update(); });
 }
 void Scene::RunLateUpdates() {
-    ForEachLive([](Component* c) { c->LateUpdate(); });
+    ForEachLive(_lateUpdates, [](Component* c) { c->LateUpdate(); });
 }
 void Scene::SendApplicationPause(bool paused) {
-    ForEachLive([paused](Component* c) { c->OnApplicationPause(paused); });
+    ForEachLive(_pauseHandlers, [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void Scene::FreeDestroyed() {
     if (_freeObjects.empty() && _freeComponents.empty()) return;
-    std::erase_if(_components, [](Component* c) { return c->IsDestroyed(); });
+    if (_hookListsDirty) {
+        auto gone = [](Component* c) { return c->IsDestroyed(); };
+        std::erase_if(_fixedUpdates, gone);
+        std::erase_if(_updates, gone);
+        std::erase_if(_lateUpdates, gone);
+        std::erase_if(_pauseHandlers, gone);
+        _hookListsDirty = false;
+    }
     std::erase_if(_pendingStart, [](Component* c) { return c->IsDestroyed(); });
     std::erase_if(_pendingWake, [](Component* c) { return c->IsDestroyed(); });
     // Destructors of routines' frames may destroy further objects: loop until settled.

@@ -1,6 +1,7 @@
 #pragma once
 // Owns the scene objects, their lifetimes, the routine scheduler and the scene systems, and
 // runs the per-component parts of the frame.
+#include "EngineContext.h"
 #include "SceneObject.h"
 #include "SceneSystem.h"
 #include "routines/RoutineScheduler.h"
@@ -20,9 +21,10 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    /// The scene that static queries (physics helpers, lookups) use: the newest live one.
-    static Scene* Active() { return _active; }
-    void MakeActive() { _active = this; }
+    /// The scene that static queries (physics helpers, lookups) use: the newest live one of
+    /// the current context.
+    static Scene* Active() { return EngineContext::Current().activeScene; }
+    void MakeActive() { EngineContext::Current().activeScene = this; }
 
     SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
     /// Takes effect at once: hooks run, routines stop, handles go null, the object leaves its
@@ -46,15 +48,17 @@ public:
     }
     SceneObject* FindObject(const std::string& name) const;
 
+    /// The scene's system of type T, made on first use and kept in the system order.
     template <class T> T& System() {
         auto it = _systemIndex.find(typeid(T));
         if (it != _systemIndex.end()) return static_cast<T&>(*it->second);
         auto sys = std::make_unique<T>(*this);
         T& ref = *sys;
         _systemIndex.emplace(typeid(T), sys.get());
-        _systems.push_back(std::move(sys));
+        AddSystem(std::move(sys), T::Order);
         return ref;
     }
+    /// The scene's system of type T, or null when nothing has made it yet.
     template <class T> T* FindSystem() const {
         auto it = _systemIndex.find(typeid(T));
         return it == _systemIndex.end() ? nullptr : static_cast<T*>(it->second);
@@ -84,12 +88,20 @@ public:
     /// Frees what was destroyed during the frame.
     void FreeDestroyed();
 
+    // Each system's phase hook, every system in the system order.
+    void RunFixedStep(float fixedDeltaTime);
+    void RunSystemInput();
+    void AdvanceSystems(float deltaTime);
+    void RunBeforeRender();
+
     size_t objectCount() const { return _objects.size(); }
 
 private:
     friend class SceneObject;
     friend class Component;
 
+    void AddSystem(std::unique_ptr<SceneSystem> system, int order);
+    template <class F> void ForEachSystem(F&& hook);
     void Register(Component* c);
     void Wake(Component* c);
     void Enable(Component* c);
@@ -97,16 +109,22 @@ private:
     void DestroyComponentNow(Component* c);
     void OnHierarchyActivation(SceneObject& root, bool active);
     void OnRootChanged(SceneObject& object);
-    template <class F> void ForEachLive(F&& hook);
+    template <class F> void ForEachLive(const std::vector<Component*>& list, F&& hook);
 
-    static inline Scene* _active = nullptr;
-
-    std::vector<std::unique_ptr<SceneSystem>> _systems;
+    std::vector<std::unique_ptr<SceneSystem>> _systems; // in the system order
+    std::vector<int> _systemOrder;                      // each system's place, alongside
+    std::vector<std::pair<int, std::unique_ptr<SceneSystem>>> _joiningSystems;
+    bool _inSystemPhase = false;
     std::unordered_map<std::type_index, SceneSystem*> _systemIndex;
     RoutineScheduler _routines;
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<SceneObject*> _roots;
-    std::vector<Component*> _components; // registration order, for the hooks
+    // Registration order, one list per frame hook; only components whose type overrides it.
+    std::vector<Component*> _fixedUpdates;
+    std::vector<Component*> _updates;
+    std::vector<Component*> _lateUpdates;
+    std::vector<Component*> _pauseHandlers;
+    bool _hookListsDirty = false; // a listed component was destroyed this frame
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _pendingWake;
     std::vector<std::unique_ptr<SceneObject>> _freeObjects;

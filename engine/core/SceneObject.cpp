@@ -24,9 +24,10 @@ void SceneObject::SetActive(bool active) {
     if (was != now) _scene.OnHierarchyActivation(*this, now);
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> component) {
+void SceneObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
     Component* c = component.get();
     c->_owner = this;
+    c->_hooks = hooks;
     _components.push_back(std::move(component));
     _scene.Register(c);
 }

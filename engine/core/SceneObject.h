@@ -3,6 +3,7 @@
 #include "Object.h"
 #include "Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ namespace engine {
 
 class Component;
 class Scene;
+template <class T> constexpr uint8_t HooksOf();
 
 class SceneObject : public Object {
 public:
@@ -40,10 +42,11 @@ public:
     template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c));
+        Attach(std::move(c), HooksOf<T>());
         return raw;
     }
-    void Attach(std::unique_ptr<Component> component);
+    /// `hooks`: the frame hooks the component's type overrides (HooksOf), all when unknown.
+    void Attach(std::unique_ptr<Component> component, uint8_t hooks = 0xFF);
 
     template <class T> T* GetComponent() const {
         for (const auto& c : _components)
@@ -103,6 +106,8 @@ private:
     std::string _tag = "Untagged";
     int _layer = 0;
     bool _activeSelf = true;
+    bool _inRoots = false;  // listed among the scene's roots
+    size_t _sceneIndex = 0; // slot in the scene's object list, for constant-time removal
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
 };

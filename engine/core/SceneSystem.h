@@ -1,7 +1,9 @@
 #pragma once
 // A per-scene service that takes part in the frame (physics world, animators, tweens, UI
-// events). Scene::System<T>() creates one on first use; the frame calls the hooks below in
-// the order of docs/ARCHITECTURE.md, each system in the order it was created.
+// events, rendering). Scene::System<T>() creates one on first use. The frame calls the phase
+// hooks below in frame order (docs/ARCHITECTURE.md); within a phase, systems take their turn
+// in the one system order (runtime/SystemOrder.h), never in the order they were created.
+// Each system type says where it stands with `static constexpr int Order`.
 
 namespace engine {
 
@@ -16,15 +18,14 @@ public:
 
     Scene& scene() const { return _scene; }
 
-    /// One physics step, after every FixedUpdate hook: simulate, then deliver contact events.
-    virtual void PhysicsStep(float /*fixedDeltaTime*/) {}
-    /// Pointer events, after the physics steps and before Update.
+    /// One fixed step, after every FixedUpdate hook (the physics world simulates and delivers
+    /// that step's contact events).
+    virtual void FixedStep(float /*fixedDeltaTime*/) {}
+    /// Pointer events, after the fixed steps and before Update.
     virtual void ProcessInput() {}
-    /// After routines resume: animators advance.
-    virtual void Animate(float /*deltaTime*/) {}
-    /// After animators: tweens advance.
-    virtual void AdvanceTweens(float /*deltaTime*/) {}
-    /// After LateUpdate, before rendering.
+    /// After routines resume, before LateUpdate: animators, tweens, particles advance.
+    virtual void Advance(float /*deltaTime*/) {}
+    /// After LateUpdate, before the render device draws.
     virtual void BeforeRender() {}
 
 private:

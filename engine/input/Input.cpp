@@ -5,7 +5,7 @@
 namespace engine {
 
 Touch* Input::FindTouch(int fingerId) {
-    for (auto& t : _touches)
+    for (auto& t : S().touches)
         if (t.fingerId == fingerId) return &t;
     return nullptr;
 }
@@ -16,7 +16,7 @@ void Input::BeginTouch(int fingerId, Vec2 position) {
         t->position = position;
         return;
     }
-    _touches.push_back({fingerId, position, {}, TouchPhase::Began});
+    S().touches.push_back({fingerId, position, {}, TouchPhase::Began});
 }
 
 void Input::MoveTouch(int fingerId, Vec2 position) {
@@ -32,25 +32,19 @@ void Input::EndTouch(int fingerId, bool canceled) {
 }
 
 void Input::SetPointer(Vec2 position, bool down) {
-    _pointer = position;
-    _pointerDown = down;
+    S().pointer = position;
+    S().pointerDown = down;
 }
 
 void Input::EndFrame() {
-    std::erase_if(_touches, [](const Touch& t) {
+    std::erase_if(S().touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
-    for (auto& t : _touches) {
+    for (auto& t : S().touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
-    _pointerWasDown = _pointerDown;
-}
-
-void Input::Reset() {
-    _touches.clear();
-    _pointer = {};
-    _pointerDown = _pointerWasDown = false;
+    S().pointerWasDown = S().pointerDown;
 }
 
 } // namespace engine

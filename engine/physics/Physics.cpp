@@ -22,30 +22,28 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     }
     uint32_t bitA = 1u << a, bitB = 1u << b;
     if (ignore) {
-        _ignore[a] |= bitB;
-        _ignore[b] |= bitA;
+        S().ignore[a] |= bitB;
+        S().ignore[b] |= bitA;
     } else {
-        _ignore[a] &= ~bitB;
-        _ignore[b] &= ~bitA;
+        S().ignore[a] &= ~bitB;
+        S().ignore[b] &= ~bitA;
     }
-    ++_matrixVersion;
+    ++S().matrixVersion;
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
     if (!ValidLayer(a) || !ValidLayer(b)) return false;
-    return (_ignore[a] & (1u << b)) != 0;
+    return (S().ignore[a] & (1u << b)) != 0;
 }
 
 uint32_t Physics::CollisionMask(int layer) {
-    return ValidLayer(layer) ? ~_ignore[layer] : 0u;
+    return ValidLayer(layer) ? ~S().ignore[layer] : 0u;
 }
 
 void Physics::ResetSettings() {
-    _gravity = {0.0f, -9.81f, 0.0f};
-    _queriesHitTriggers = true;
-    for (uint32_t& row : _ignore)
-        row = 0;
-    ++_matrixVersion;
+    uint64_t version = S().matrixVersion;
+    S() = PhysicsSettings{};
+    S().matrixVersion = version + 1;
 }
 
 bool Physics::Raycast(const Ray& ray, RayHit& hit, float maxDistance, uint32_t layerMask) {

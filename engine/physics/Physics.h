@@ -1,9 +1,10 @@
 #pragma once
-// Global physics settings and the scene queries. Settings: gravity, whether queries report
-// triggers, and the layer collision matrix (pairs of layers whose colliders never interact);
-// the physics world of each scene applies them before every step. Queries run on the active
-// scene (Scene::Active(), set by the frame) and see transforms moved by code at once.
+// Physics settings of the run (in the current EngineContext) and the scene queries. Settings: gravity,
+// whether queries report triggers, and the layer collision matrix (pairs of layers whose colliders never
+// interact); the physics world of each scene applies them before every step. Queries run on the active scene
+// (Scene::Active(), set by the frame) and see transforms moved by code at once.
 #include "RayHit.h"
+#include "core/EngineContext.h"
 #include "core/Quat.h"
 #include "core/Ray.h"
 #include "core/Vec3.h"
@@ -17,17 +18,17 @@ class Collider;
 
 class Physics {
 public:
-    static constexpr int LayerCount = 32;
+    static constexpr int LayerCount = PhysicsSettings::LayerCount;
     /// Layer mask that selects every layer.
     static constexpr uint32_t AllLayers = 0xFFFFFFFFu;
     /// Ray casts without a length limit stop this far away.
     static constexpr float MaxRayDistance = 100000.0f;
 
-    static Vec3 gravity() { return _gravity; }
-    static void SetGravity(Vec3 g) { _gravity = g; }
+    static Vec3 gravity() { return S().gravity; }
+    static void SetGravity(Vec3 g) { S().gravity = g; }
     /// Whether ray casts and overlap queries report trigger colliders.
-    static bool queriesHitTriggers() { return _queriesHitTriggers; }
-    static void SetQueriesHitTriggers(bool hit) { _queriesHitTriggers = hit; }
+    static bool queriesHitTriggers() { return S().queriesHitTriggers; }
+    static void SetQueriesHitTriggers(bool hit) { S().queriesHitTriggers = hit; }
 
     /// Makes colliders on layers `a` and `b` ignore each other (or interact again). Layers
     /// outside 0..31 are reported and ignored.
@@ -36,7 +37,7 @@ public:
     /// The layers that colliders on `layer` interact with, one bit per layer.
     static uint32_t CollisionMask(int layer);
     /// Bumped by every change of the matrix, so worlds know to refresh their filters.
-    static uint64_t matrixVersion() { return _matrixVersion; }
+    static uint64_t matrixVersion() { return S().matrixVersion; }
 
     /// Back to start-up values (tests).
     static void ResetSettings();
@@ -51,10 +52,7 @@ public:
                           Quat rotation = Quat::Identity(), uint32_t layerMask = AllLayers);
 
 private:
-    static inline Vec3 _gravity{0.0f, -9.81f, 0.0f};
-    static inline bool _queriesHitTriggers = true;
-    static inline uint32_t _ignore[LayerCount] = {};
-    static inline uint64_t _matrixVersion = 0;
+    static PhysicsSettings& S() { return EngineContext::Current().physics; }
 };
 
 } // namespace engine

@@ -732,7 +732,7 @@ void PhysicsWorld::SyncTransforms() {
     _impl->Sync();
 }
 
-void PhysicsWorld::PhysicsStep(float dt) {
+void PhysicsWorld::FixedStep(float dt) {
     _impl->Sync();
     _impl->ApplyBodySettings(dt);
     _impl->world.stepSimulation(dt, 0, dt);

@@ -20,6 +20,7 @@
 #include "core/Ray.h"
 #include "core/SceneSystem.h"
 #include "core/Vec3.h"
+#include "runtime/SystemOrder.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +39,9 @@ public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
-    void PhysicsStep(float fixedDeltaTime) override;
+    static constexpr int Order = SystemOrder::Physics;
+
+    void FixedStep(float fixedDeltaTime) override;
 
     /// Pushes transforms moved by code to the simulation now (queries and steps do it).
     void SyncTransforms();

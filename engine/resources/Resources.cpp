@@ -1,5 +1,6 @@
 #include "Resources.h"
 
+#include "core/EngineContext.h"
 #include "core/Log.h"
 
 #include <algorithm>
@@ -11,25 +12,22 @@ namespace engine {
 
 namespace {
 
+ResourceState& State() {
+    return EngineContext::Current().resources;
+}
 std::filesystem::path& Root() {
-    static auto* root = new std::filesystem::path("content");
-    return *root;
+    return State().root;
 }
 std::unordered_map<std::string, std::shared_ptr<const Template>>& TemplateCache() {
-    static auto* cache = new std::unordered_map<std::string, std::shared_ptr<const Template>>();
-    return *cache;
+    return State().templates;
 }
 std::unordered_map<std::string, std::shared_ptr<Asset>>& AssetCache() {
-    static auto* cache = new std::unordered_map<std::string, std::shared_ptr<Asset>>();
-    return *cache;
+    return State().assets;
 }
 
-struct Builtin {
-    std::function<std::shared_ptr<Asset>()> make;
-    std::shared_ptr<Asset> made;
-};
-std::unordered_map<std::string, Builtin>& Builtins() {
-    static auto* builtins = new std::unordered_map<std::string, Builtin>();
+/// How to make each built-in asset: registered once per process, made once per run.
+std::unordered_map<std::string, std::function<std::shared_ptr<Asset>()>>& Builtins() {
+    static auto* builtins = new std::unordered_map<std::string, std::function<std::shared_ptr<Asset>()>>();
     return *builtins;
 }
 
@@ -297,16 +295,17 @@ std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path,
 }
 
 void Resources::RegisterBuiltin(const std::string& path, std::function<std::shared_ptr<Asset>()> make) {
-    Builtins()[path] = Builtin{std::move(make), nullptr};
+    Builtins()[path] = std::move(make);
 }
 
 std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, LoadContext& parent) {
     if (auto b = Builtins().find(path); b != Builtins().end()) {
-        if (!b->second.made) {
-            b->second.made = b->second.make();
-            b->second.made->_resourcePath = path;
+        std::shared_ptr<Asset>& made = State().builtins[path];
+        if (!made) {
+            made = b->second();
+            made->_resourcePath = path;
         }
-        return b->second.made;
+        return made;
     }
     if (auto it = AssetCache().find(path); it != AssetCache().end()) return it->second;
     if (!CheckPath(path, parent)) return nullptr;

@@ -7,22 +7,28 @@
 
 namespace engine {
 
-Application::Application() : _scene(std::make_unique<Scene>()) {
-    _current = this;
+Application::Application() : _context(std::make_unique<EngineContext>()) {
+    EngineContext::MakeCurrent(_context.get());
+    _context->application = this;
+    _scene = std::make_unique<Scene>();
 }
 
 Application::~Application() {
+    // The scene tears down in its own context, whatever is current now.
+    EngineContext* current = EngineContext::MakeCurrent(_context.get());
     _scene.reset();
-    if (_current == this) _current = nullptr;
+    EngineContext::MakeCurrent(current == _context.get() ? nullptr : current);
 }
 
 void Application::ResetScene() {
+    EngineContext::MakeCurrent(_context.get());
     _scene.reset();
     _scene = std::make_unique<Scene>();
     _physicsAccumulator = 0.0;
 }
 
 bool Application::LoadScene(const std::string& resourcePath) {
+    EngineContext::MakeCurrent(_context.get());
     auto t = Resources::LoadTemplate(resourcePath);
     if (!t) return false;
     ResetScene();
@@ -43,14 +49,14 @@ void Application::RunFrame(float realDeltaSeconds) {
     RunInput();                    // 4
     RunUpdates();                  // 5
     ResumeRoutines();              // 6
-    AdvanceAnimators();            // 7
-    AdvanceTweens();               // 8
-    RunLateUpdates();              // 9
-    Render();                      // 10
-    EndFrame();                    // 11
+    AdvanceSystems();              // 7
+    RunLateUpdates();              // 8
+    Render();                      // 9
+    EndFrame();                    // 10
 }
 
 void Application::AdvanceTime(float realDeltaSeconds) {
+    EngineContext::MakeCurrent(_context.get());
     _scene->MakeActive();
     Time::BeginFrame(realDeltaSeconds);
 }
@@ -67,15 +73,13 @@ void Application::RunPhysicsSteps() {
     while (_physicsAccumulator + 1e-6 >= step) {
         _physicsAccumulator -= step;
         _scene->RunFixedUpdates();
-        for (size_t i = 0; i < _scene->systems().size(); ++i)
-            _scene->systems()[i]->PhysicsStep(static_cast<float>(step));
+        _scene->RunFixedStep(static_cast<float>(step));
     }
     Time::SetInFixedTimeStep(false);
 }
 
 void Application::RunInput() {
-    for (size_t i = 0; i < _scene->systems().size(); ++i)
-        _scene->systems()[i]->ProcessInput();
+    _scene->RunSystemInput();
 }
 
 void Application::RunUpdates() {
@@ -86,14 +90,8 @@ void Application::ResumeRoutines() {
     _scene->routines().Tick();
 }
 
-void Application::AdvanceAnimators() {
-    for (size_t i = 0; i < _scene->systems().size(); ++i)
-        _scene->systems()[i]->Animate(Time::deltaTime());
-}
-
-void Application::AdvanceTweens() {
-    for (size_t i = 0; i < _scene->systems().size(); ++i)
-        _scene->systems()[i]->AdvanceTweens(Time::deltaTime());
+void Application::AdvanceSystems() {
+    _scene->AdvanceSystems(Time::deltaTime());
 }
 
 void Application::RunLateUpdates() {
@@ -101,8 +99,7 @@ void Application::RunLateUpdates() {
 }
 
 void Application::Render() {
-    for (size_t i = 0; i < _scene->systems().size(); ++i)
-        _scene->systems()[i]->BeforeRender();
+    _scene->RunBeforeRender();
     renderDevice().Render(*_scene);
 }
 

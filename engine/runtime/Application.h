@@ -1,5 +1,8 @@
 #pragma once
-// Runs the frame: one function, named phases, in the order the game's timing relies on.
+// Runs the frame: one function, named phases, in the order the game's timing relies on. Each
+// application owns the run's EngineContext and makes it current when it is made and at the
+// start of every frame; when it goes, the fronts go back to the process's default context.
+#include "core/EngineContext.h"
 #include "core/Scene.h"
 #include "render/IRenderDevice.h"
 
@@ -15,7 +18,8 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    static Application* Current() { return _current; }
+    static Application* Current() { return EngineContext::Current().application; }
+    EngineContext& context() { return *_context; }
 
     Scene& scene() { return *_scene; }
     /// Replaces the scene with a fresh one built from the template at `resourcePath`.
@@ -43,13 +47,12 @@ private:
     void RunInput();
     void RunUpdates();
     void ResumeRoutines();
-    void AdvanceAnimators();
-    void AdvanceTweens();
+    void AdvanceSystems();
     void RunLateUpdates();
     void Render();
     void EndFrame();
 
-    static inline Application* _current = nullptr;
+    std::unique_ptr<EngineContext> _context; // before the scene: its objects register here
     std::unique_ptr<Scene> _scene;
     IRenderDevice* _renderDevice = nullptr;
     NullRenderDevice _nullRenderDevice;

@@ -5,18 +5,20 @@
 namespace engine {
 
 void Screen::SetSize(int width, int height) {
-    bool full = _renderWidth == _width && _renderHeight == _height;
-    _width = std::max(1, width);
-    _height = std::max(1, height);
+    ScreenState& s = S();
+    bool full = s.renderWidth == s.width && s.renderHeight == s.height;
+    s.width = std::max(1, width);
+    s.height = std::max(1, height);
     if (full)
         RestoreRenderResolution();
     else
-        SetRenderResolution(_renderWidth, _renderHeight);
+        SetRenderResolution(s.renderWidth, s.renderHeight);
 }
 
 void Screen::SetRenderResolution(int width, int height) {
-    _renderWidth = std::clamp(width, 1, _width);
-    _renderHeight = std::clamp(height, 1, _height);
+    ScreenState& s = S();
+    s.renderWidth = std::clamp(width, 1, s.width);
+    s.renderHeight = std::clamp(height, 1, s.height);
 }
 
 } // namespace engine

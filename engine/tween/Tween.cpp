@@ -47,7 +47,7 @@ TweenHandle TweenSystem::Add(std::shared_ptr<TweenState> state) {
     return TweenHandle(std::move(state));
 }
 
-void TweenSystem::AdvanceTweens(float deltaTime) {
+void TweenSystem::Advance(float deltaTime) {
     // Tweens created by callbacks in this pass start advancing next frame.
     size_t count = _tweens.size();
     for (size_t i = 0; i < count; ++i) {

@@ -6,6 +6,7 @@
 #include "core/Ref.h"
 #include "core/SceneSystem.h"
 #include "routines/YieldInstruction.h"
+#include "runtime/SystemOrder.h"
 
 #include <functional>
 #include <memory>
@@ -50,8 +51,9 @@ private:
 class TweenSystem : public SceneSystem {
 public:
     using SceneSystem::SceneSystem;
+    static constexpr int Order = SystemOrder::Tweens;
     TweenHandle Add(std::shared_ptr<TweenState> state);
-    void AdvanceTweens(float deltaTime) override;
+    void Advance(float deltaTime) override;
     size_t activeCount() const;
 
 private:

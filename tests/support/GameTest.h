@@ -1,6 +1,7 @@
 #pragma once
 // Fixture that speaks the game's verbs: build objects or load templates, step frames or
-// seconds on the virtual clock, touch and drag, read the log.
+// seconds on the virtual clock, touch and drag, read the log. Each test gets a fresh engine
+// context (its application's): start-up clock, input, settings and resource cache.
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Scene.h"
@@ -17,15 +18,9 @@ class GameTest : public ::testing::Test {
 protected:
     static constexpr float Frame = engine::HeadlessBackend::DefaultFrameSeconds;
 
-    GameTest() {
-        engine::Time::Reset();
-        engine::Input::Reset();
+    GameTest() : app(std::make_unique<engine::Application>()) {
+        engine::Resources::SetContentRoot(ROLLPAINT_CONTENT_DIR);
         engine::Random::InitState(12345);
-        app = std::make_unique<engine::Application>();
-    }
-    ~GameTest() override {
-        app.reset();
-        engine::Time::Reset();
     }
 
     engine::Scene& scene() { return app->scene(); }

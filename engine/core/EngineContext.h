@@ -1,0 +1,116 @@
+#pragma once
+// The run's mutable state in one object: clock, input, random generator, screen, physics
+// settings, the resource cache and content root, the object registry, the active scene and
+// application. The static fronts (Time, Input, Random, Screen, Physics, Resources, Object,
+// Scene::Active, Application::Current) read the current context. Each Application owns a
+// fresh one and makes it current, so a test or a second run in the same process starts from
+// start-up values with nothing left over from the last. Before any application exists the
+// fronts read a process-wide default context (benchmarks and tools that build bare scenes).
+#include "core/Vec3.h"
+#include "input/Touch.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Application;
+class Asset;
+class Object;
+class Scene;
+class Template;
+
+struct TimeState {
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    double realtime = 0.0;
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    float timeScale = 1.0f;
+    int targetFrameRate = -1;
+    uint64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+struct InputState {
+    std::vector<Touch> touches;
+    Vec2 pointer;
+    bool pointerDown = false;
+    bool pointerWasDown = false;
+};
+
+struct RandomState {
+    uint64_t state = 0x853c49e6748fea9bULL;
+    uint64_t draws = 0;
+};
+
+struct ScreenState {
+    int width = 1080;
+    int height = 1920;
+    int renderWidth = 1080;
+    int renderHeight = 1920;
+    float dpi = 160.0f;
+};
+
+struct PhysicsSettings {
+    static constexpr int LayerCount = 32;
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+    bool queriesHitTriggers = true;
+    uint32_t ignore[LayerCount] = {}; // per layer, the layers it ignores
+    uint64_t matrixVersion = 0;
+};
+
+struct ResourceState {
+    std::filesystem::path root{"content"};
+    std::unordered_map<std::string, std::shared_ptr<const Template>> templates;
+    std::unordered_map<std::string, std::shared_ptr<Asset>> assets;
+    /// Built-in assets made in this run; they outlive Resources::ClearCache.
+    std::unordered_map<std::string, std::shared_ptr<Asset>> builtins;
+};
+
+/// Generational slots behind Ref handles. Slot 0 is never used, so {0, 0} stays null.
+struct ObjectRegistry {
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    std::vector<Slot> slots = std::vector<Slot>(1);
+    std::vector<uint32_t> freeSlots;
+};
+
+class EngineContext {
+public:
+    EngineContext() = default;
+    /// Stops being current (the default context takes over) when it was.
+    ~EngineContext();
+    EngineContext(const EngineContext&) = delete;
+    EngineContext& operator=(const EngineContext&) = delete;
+
+    /// The context the static fronts read.
+    static EngineContext& Current() { return _current ? *_current : Default(); }
+    /// Makes `context` current (null: the default one) and returns the one that was.
+    static EngineContext* MakeCurrent(EngineContext* context);
+    bool IsCurrent() const { return &Current() == this; }
+
+    TimeState time;
+    InputState input;
+    RandomState random;
+    ScreenState screen;
+    PhysicsSettings physics;
+    ResourceState resources;
+    ObjectRegistry objects;
+    Scene* activeScene = nullptr;
+    Application* application = nullptr;
+
+private:
+    static EngineContext& Default();
+    static inline EngineContext* _current = nullptr;
+};
+
+} // namespace engine
