@@ -2,6 +2,11 @@
 
 namespace engine {
 
+ObjectRegistry::ObjectRegistry() {
+    static uint32_t next = 0;
+    serial = ++next;
+}
+
 EngineContext::~EngineContext() {
     if (_current == this) _current = nullptr;
 }

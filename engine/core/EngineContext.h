@@ -80,8 +80,10 @@ struct ObjectRegistry {
         Object* object = nullptr;
         uint32_t generation = 1;
     };
+    ObjectRegistry();
     std::vector<Slot> slots = std::vector<Slot>(1);
     std::vector<uint32_t> freeSlots;
+    uint32_t serial; // distinct for every registry of the process
 };
 
 class EngineContext {

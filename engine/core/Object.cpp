@@ -16,7 +16,7 @@ Object::Object() : _registry(&EngineContext::Current().objects) {
         slots.emplace_back();
     }
     slots[index].object = this;
-    _id = {index, slots[index].generation};
+    _id = {index, slots[index].generation, _registry->serial};
 }
 
 Object::~Object() {
@@ -34,8 +34,9 @@ void Object::MarkDestroyed() {
 
 Object* Object::Resolve(ObjectId id) {
     if (id.generation == 0) return nullptr;
-    const auto& slots = EngineContext::Current().objects.slots;
-    if (id.index >= slots.size()) return nullptr;
+    const ObjectRegistry& registry = EngineContext::Current().objects;
+    if (id.registry != registry.serial || id.index >= registry.slots.size()) return nullptr;
+    const auto& slots = registry.slots;
     const auto& slot = slots[id.index];
     return slot.generation == id.generation ? slot.object : nullptr;
 }

@@ -7,10 +7,13 @@ namespace engine {
 
 struct ObjectRegistry;
 
-/// Slot index plus generation. Generation 0 is the null handle.
+/// Slot index plus generation, and the registry (one per run) that gave them out, so a
+/// handle kept from an earlier run never resolves to an object of this one. Generation 0 is
+/// the null handle.
 struct ObjectId {
     uint32_t index = 0;
     uint32_t generation = 0;
+    uint32_t registry = 0;
     constexpr bool operator==(const ObjectId&) const = default;
 };
 

@@ -4,7 +4,11 @@
 #include "core/Component.h"
 #include "core/Ref.h"
 
+#include "runtime/SystemOrder.h"
+
+#include <functional>
 #include <string>
+#include <utility>
 
 using namespace engine;
 
@@ -29,6 +33,31 @@ struct Recorder : Component {
 
 struct Marker : Component {};
 struct OtherMarker : Component {};
+
+/// Overrides its hooks out of reach and through a base: both must still be called.
+class Hidden : public Component {
+public:
+    std::vector<std::string>* trace = nullptr;
+
+protected:
+    void Update() override { trace->push_back("hidden.Update"); }
+};
+struct ViaBase : Recorder {};
+
+/// Notes its turn in every phase; `Order` places it.
+template <int Place> struct Probe : SceneSystem {
+    static constexpr int Order = Place;
+    using SceneSystem::SceneSystem;
+    static inline std::vector<std::string>* trace = nullptr;
+    static inline std::function<void(Scene&)> onAdvance;
+    void Note(const char* phase) { trace->push_back(std::string(phase) + std::to_string(Place)); }
+    void FixedStep(float) override { Note("fixed"); }
+    void Advance(float) override {
+        Note("advance");
+        if (onAdvance) std::exchange(onAdvance, nullptr)(scene());
+    }
+    void BeforeRender() override { Note("render"); }
+};
 
 } // namespace
 
@@ -154,6 +183,41 @@ TEST_F(SceneTest, ReparentingKeepsWorldOrLocalPlacement) {
     // No object may become its own ancestor.
     EXPECT_FALSE(p->transform().SetParent(&c->transform()));
     EXPECT_EQ(p->transform().parent(), nullptr);
+}
+
+TEST_F(SceneTest, HooksReachOverridesThatAreProtectedOrInherited) {
+    Create("h")->AddComponent<Hidden>()->trace = &trace;
+    auto* v = Create("v")->AddComponent<ViaBase>();
+    v->label = "via";
+    v->trace = &trace;
+    Create("plain")->AddComponent<Marker>();
+    Step();
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"via.Start", "hidden.Update", "via.Update", "via.LateUpdate"}));
+}
+
+TEST_F(SceneTest, SystemsTakeTheirTurnInTheSystemOrderNotInCreationOrder) {
+    using Render = Probe<SystemOrder::Render>;
+    using Physics = Probe<SystemOrder::Physics>;
+    using Tweens = Probe<SystemOrder::Tweens>;
+    using Animation = Probe<SystemOrder::Animation>;
+    Render::trace = Physics::trace = Tweens::trace = Animation::trace = &trace;
+    scene().System<Render>();
+    scene().System<Tweens>();
+    scene().System<Physics>();
+    // Made during the advance phase: joins once that phase is over, in its place.
+    Tweens::onAdvance = [](Scene& s) { s.System<Animation>(); };
+    Step(2); // the first frame has no fixed step
+    const int p = SystemOrder::Physics, a = SystemOrder::Animation, t = SystemOrder::Tweens,
+              r = SystemOrder::Render;
+    auto at = [](const char* phase, int place) { return std::string(phase) + std::to_string(place); };
+    EXPECT_EQ(trace, (std::vector<std::string>{
+                         at("advance", p), at("advance", t), at("advance", r), at("render", p),
+                         at("render", a), at("render", t), at("render", r),                      // frame 1
+                         at("fixed", p), at("fixed", a), at("fixed", t), at("fixed", r),         // frame 2
+                         at("advance", p), at("advance", a), at("advance", t), at("advance", r), //
+                         at("render", p), at("render", a), at("render", t), at("render", r)}));
+    Render::trace = Physics::trace = Tweens::trace = Animation::trace = nullptr;
 }
 
 TEST(QuatTest, RotationsAgree) {

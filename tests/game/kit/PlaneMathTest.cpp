@@ -4,6 +4,7 @@
 #include "Utils/PhysicsUtil.h"
 #include "physics/Physics.h"
 #include "support/ExpectVec.h"
+#include "support/GameTest.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -19,10 +20,10 @@ bool Finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-class BuoyancyTest : public ::testing::Test {
+/// Its own run's context keeps the changed gravity from other tests.
+class BuoyancyTest : public GameTest {
 protected:
     BuoyancyTest() { Physics::SetGravity({0.0f, -10.0f, 0.0f}); }
-    ~BuoyancyTest() override { Physics::ResetSettings(); }
 };
 
 } // namespace

@@ -11,7 +11,6 @@ using game::HitStopPlayer;
 class HitStopPlayerTest : public GameTest {
 protected:
     HitStopPlayerTest() {
-        Physics::ResetSettings();
         SceneObject* o = Create("Ball");
         o->AddComponent<SphereCollider>();
         body = o->AddComponent<Rigidbody>();

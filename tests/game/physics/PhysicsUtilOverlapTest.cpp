@@ -9,7 +9,6 @@ using game::PhysicsUtil;
 
 class PhysicsUtilOverlapTest : public GameTest {
 protected:
-    PhysicsUtilOverlapTest() { Physics::ResetSettings(); }
     BoxCollider* Box(const std::string& name, Vec3 at, Vec3 size) {
         SceneObject* o = Create(name);
         o->transform().SetPosition(at);

@@ -15,9 +15,7 @@ using game::PinView;
 class PinViewTest : public GameTest {
 protected:
     PinViewTest() {
-        Physics::ResetSettings();
         Resources::SetContentRoot(ROLLPAINT_TEST_DATA_DIR);
-        Resources::ClearCache();
         SceneObject* o = Instantiate("physics/Pin");
         pin = o ? o->GetComponent<PinView>() : nullptr;
         foot = o ? o->transform().Find("Foot")->sceneObject().GetComponent<BoxCollider>() : nullptr;
@@ -27,10 +25,6 @@ protected:
         ball->AddComponent<game::PlayerView>();
         ball->AddComponent<SphereCollider>();
         ball->AddComponent<Rigidbody>()->SetIsKinematic(true);
-    }
-    ~PinViewTest() override {
-        Resources::SetContentRoot(ROLLPAINT_CONTENT_DIR);
-        Resources::ClearCache();
     }
     /// The ball rolls into the pin's volume and out again.
     void BallPasses() {

@@ -12,7 +12,6 @@ using game::TriggerHandler;
 class TriggerHandlerTest : public GameTest {
 protected:
     TriggerHandlerTest() {
-        Physics::ResetSettings();
         handler = AddTo<TriggerHandler>("Volume");
         handler->sceneObject().AddComponent<SphereCollider>()->SetIsTrigger(true);
     }
