@@ -32,10 +32,10 @@ class Template;
 
 /// What a loader knows while reading one file.
 struct LoadContext {
-    std::string file;                         // resource file, for messages
-    const std::vector<std::string>* localIds; // ids declared in the template being read
-    std::vector<std::string> loading;         // resource paths being loaded (cycle check)
-    std::string error;                        // the first error, if any
+    std::string file;                                   // resource file, for messages
+    const std::vector<std::string>* localIds = nullptr; // ids declared in the file; null: not checked
+    std::vector<std::string> loading;                   // resource paths being loaded (cycle check)
+    std::string error;                                  // the first error, if any
 };
 
 /// Local ids of one template instance, mapped to what was built for them.
