@@ -37,7 +37,8 @@ _build_progress() {
   [ -t 1 ] && tty=1
   while IFS= read -r line; do
     printf '%s\n' "$line" >>"$log"
-    [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
+    [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\]\ (.*) ]] || continue
+    [[ "${BASH_REMATCH[3]}" == "Re-checking globbed directories"* ]] && continue
     if [ "$tty" -eq 1 ]; then
       printf '\r== %s: building %s/%s' "$preset" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
       printed=1
