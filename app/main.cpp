@@ -42,6 +42,9 @@ int RunHeadless(engine::Application& app, const AppOptions& o) {
 }
 
 #ifdef ROLLPAINT_HAS_WINDOW
+/// Frames per second of the window when the game sets no target frame rate.
+constexpr int DefaultFrameRate = 60;
+
 /// The GL device on the current context, or null with the reason printed.
 std::unique_ptr<platform::GlRenderDevice> StartDevice() {
     std::string error;
@@ -89,7 +92,8 @@ int RunWindowed(engine::Application& app, const AppOptions& o) {
     if (!window) {
         std::fprintf(
             stderr,
-            "rollpaint: %s\n  without a display, take a screenshot instead: rollpaint --screenshot out.png\n",
+            "rollpaint: %s\n  without a display, take a screenshot instead: rollpaint --screenshot "
+            "out.png [--frames N] [--size WxH]\n  or play headless: rollpaint --headless [--frames N]\n",
             error.c_str());
         return 1;
     }
@@ -107,9 +111,11 @@ int RunWindowed(engine::Application& app, const AppOptions& o) {
         device->SetOutput(0, window->drawableWidth(), window->drawableHeight());
         app.RunFrame(dt);
         window->Present();
-        // Vsync paces most displays; the target frame rate caps the rest.
-        if (int fps = engine::Time::targetFrameRate(); fps > 0)
-            std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / fps));
+        // Vsync paces most displays; where it does not (no vsync, a virtual display) the rest of
+        // the frame is slept away, at the target frame rate or the default one.
+        int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : DefaultFrameRate;
+        std::this_thread::sleep_until(
+            now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
     }
     app.SetRenderDevice(nullptr);
     return 0;

@@ -64,7 +64,9 @@ public:
     bool CrossFadeInFixedTime(int stateHash, float fixedDuration, int layer = 0,
                               float fixedTimeOffset = 0.0f);
 
-    /// Applies pending requests, then advances every layer by `deltaTime` seconds.
+    /// Applies pending requests, then advances every layer by `deltaTime` seconds. The frame's
+    /// animation phase calls it; the component's own per-frame Update() stays the empty one.
+    using Component::Update;
     void Update(float deltaTime);
 
     // ---- state queries ----

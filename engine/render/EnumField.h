@@ -27,7 +27,8 @@ template <class E> struct NamedEnumCodec {
     }
     static std::optional<Applier<E>> Load(const Json& j, LoadContext& ctx) {
         E value{};
-        if (!j.is_string() || !Parse(j.get<std::string>(), value)) {
+        std::string text, notText;
+        if (!ValueDecoder<std::string>::Decode(j, text, notText) || !Parse(text, value)) {
             std::string allowed;
             for (const char* n : EnumNames<E>::names)
                 allowed += std::string(allowed.empty() ? "" : ", ") + n;

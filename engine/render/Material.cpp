@@ -2,6 +2,7 @@
 
 #include "resources/ComponentRegistry.h"
 
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <vector>
 

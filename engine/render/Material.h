@@ -129,19 +129,18 @@ template <> struct FieldCodec<TextureSlot> {
 
 template <class V> struct FieldCodec<PropertyMap<V>> {
     static std::optional<Applier<PropertyMap<V>>> Load(const Json& j, LoadContext& ctx) {
-        if (!j.is_object()) {
-            ctx.error = "expected an object of property names, found " + DescribeJson(j);
-            return std::nullopt;
-        }
         std::vector<std::pair<int, Applier<V>>> items;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            auto a = FieldCodec<V>::Load(it.value(), ctx);
-            if (!a) {
-                ctx.error = it.key() + ": " + ctx.error;
-                return std::nullopt;
-            }
-            items.emplace_back(Material::PropertyToID(it.key()), std::move(*a));
-        }
+        bool loaded = LoadObjectMembers(j, "an object of property names", ctx,
+                                        [&](const std::string& key, const Json& value) {
+                                            auto a = FieldCodec<V>::Load(value, ctx);
+                                            if (!a) {
+                                                ctx.error = key + ": " + ctx.error;
+                                                return false;
+                                            }
+                                            items.emplace_back(Material::PropertyToID(key), std::move(*a));
+                                            return true;
+                                        });
+        if (!loaded) return std::nullopt;
         return Applier<PropertyMap<V>>([items](PropertyMap<V>& dst, InstantiateContext* ic) {
             for (const auto& [id, a] : items)
                 a(dst.values[id], ic);

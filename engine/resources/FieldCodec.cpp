@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -27,6 +28,43 @@ std::string DescribeJson(const Json& j) {
     default:
         return "an unsupported value";
     }
+}
+
+bool LoadArrayItems(const Json& j, LoadContext& ctx, const std::function<bool(const Json& item)>& load) {
+    if (!j.is_array()) {
+        ctx.error = "expected an array, found " + DescribeJson(j);
+        return false;
+    }
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!load(j[i])) {
+            ctx.error = "[" + std::to_string(i) + "]: " + ctx.error;
+            return false;
+        }
+    return true;
+}
+
+bool LoadObjectMembers(const Json& j, const char* expected, LoadContext& ctx,
+                       const std::function<bool(const std::string& key, const Json& value)>& load) {
+    if (!j.is_object()) {
+        ctx.error = std::string("expected ") + expected + ", found " + DescribeJson(j);
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!load(it.key(), it.value())) return false;
+    return true;
+}
+
+bool ParseResourcePath(const Json& j, LoadContext& ctx, std::optional<std::string>& path) {
+    if (j.is_null()) {
+        path.reset();
+        return true;
+    }
+    if (!j.is_string()) {
+        ctx.error = "expected a resource path, found " + DescribeJson(j);
+        return false;
+    }
+    path = j.get<std::string>();
+    return true;
 }
 
 namespace {
@@ -179,12 +217,10 @@ std::shared_ptr<Asset> LoadAssetForField(const std::string& path, LoadContext& c
 std::optional<Applier<std::shared_ptr<const Template>>>
 FieldCodec<std::shared_ptr<const Template>>::Load(const Json& j, LoadContext& ctx) {
     using P = std::shared_ptr<const Template>;
-    if (j.is_null()) return Applier<P>([](P& d, InstantiateContext*) { d = nullptr; });
-    if (!j.is_string()) {
-        ctx.error = "expected a resource path, found " + DescribeJson(j);
-        return std::nullopt;
-    }
-    P t = LoadTemplateForField(j.get<std::string>(), ctx);
+    std::optional<std::string> path;
+    if (!ParseResourcePath(j, ctx, path)) return std::nullopt;
+    if (!path) return Applier<P>([](P& d, InstantiateContext*) { d = nullptr; });
+    P t = LoadTemplateForField(*path, ctx);
     if (!t) return std::nullopt;
     return Applier<P>([t](P& d, InstantiateContext*) { d = t; });
 }

@@ -3,7 +3,11 @@
 // Applier at load time (so type errors surface when the file loads) which writes the value
 // into a fresh component when a template is instantiated (references resolve then).
 //
-// Sections: contexts · plain values · vectors · references · asset references.
+// Only the declaration of the JSON type is needed here: every header that declares fields
+// includes this one, and the JSON library's full header is expensive to compile. Codec templates
+// therefore read JSON through the functions under "JSON access", which FieldCodec.cpp defines.
+//
+// Sections: contexts · JSON access · plain values · vectors · references · asset references.
 #include "Asset.h"
 #include "core/Color.h"
 #include "core/Quat.h"
@@ -14,7 +18,7 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -32,10 +36,10 @@ class Template;
 
 /// What a loader knows while reading one file.
 struct LoadContext {
-    std::string file;                         // resource file, for messages
-    const std::vector<std::string>* localIds; // ids declared in the template being read
-    std::vector<std::string> loading;         // resource paths being loaded (cycle check)
-    std::string error;                        // the first error, if any
+    std::string file;                                   // resource file, for messages
+    const std::vector<std::string>* localIds = nullptr; // ids declared in the file; null: not checked
+    std::vector<std::string> loading;                   // resource paths being loaded (cycle check)
+    std::string error;                                  // the first error, if any
 };
 
 /// Local ids of one template instance, mapped to what was built for them.
@@ -50,8 +54,19 @@ template <class T> using Applier = std::function<void(T&, InstantiateContext*)>;
 
 template <class T, class Enable = void> struct FieldCodec; // specialise for new field types
 
+// ---- JSON access ----
+
 /// Describes a JSON value briefly for error messages.
 std::string DescribeJson(const Json& j);
+/// Calls `load` on each element of an array in order, stopping at the first false; the error
+/// it leaves in `ctx` gets the element's index in front ("[2]: ...").
+bool LoadArrayItems(const Json& j, LoadContext& ctx, const std::function<bool(const Json& item)>& load);
+/// Calls `load` on each key and value of an object, stopping at the first false; anything else
+/// is an error naming `expected` ("an object").
+bool LoadObjectMembers(const Json& j, const char* expected, LoadContext& ctx,
+                       const std::function<bool(const std::string& key, const Json& value)>& load);
+/// A resource path string, or null as an empty optional.
+bool ParseResourcePath(const Json& j, LoadContext& ctx, std::optional<std::string>& path);
 
 // ---- plain values ----
 
@@ -110,19 +125,14 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class T> struct FieldCodec<std::vector<T>> {
     static std::optional<Applier<std::vector<T>>> Load(const Json& j, LoadContext& ctx) {
-        if (!j.is_array()) {
-            ctx.error = "expected an array, found " + DescribeJson(j);
-            return std::nullopt;
-        }
         std::vector<Applier<T>> items;
-        for (size_t i = 0; i < j.size(); ++i) {
-            auto a = FieldCodec<T>::Load(j[i], ctx);
-            if (!a) {
-                ctx.error = "[" + std::to_string(i) + "]: " + ctx.error;
-                return std::nullopt;
-            }
+        bool loaded = LoadArrayItems(j, ctx, [&](const Json& item) {
+            auto a = FieldCodec<T>::Load(item, ctx);
+            if (!a) return false;
             items.push_back(std::move(*a));
-        }
+            return true;
+        });
+        if (!loaded) return std::nullopt;
         return Applier<std::vector<T>>([items](std::vector<T>& dst, InstantiateContext* ic) {
             dst.assign(items.size(), T{});
             for (size_t i = 0; i < items.size(); ++i)
@@ -173,18 +183,16 @@ template <> struct FieldCodec<std::shared_ptr<const Template>> {
 
 template <class T> struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     static std::optional<Applier<std::shared_ptr<T>>> Load(const Json& j, LoadContext& ctx) {
-        if (j.is_null())
+        std::optional<std::string> path;
+        if (!ParseResourcePath(j, ctx, path)) return std::nullopt;
+        if (!path)
             return Applier<std::shared_ptr<T>>(
                 [](std::shared_ptr<T>& d, InstantiateContext*) { d = nullptr; });
-        if (!j.is_string()) {
-            ctx.error = "expected a resource path, found " + DescribeJson(j);
-            return std::nullopt;
-        }
-        auto asset = LoadAssetForField(j.get<std::string>(), ctx);
+        auto asset = LoadAssetForField(*path, ctx);
         if (!asset) return std::nullopt;
         auto typed = std::dynamic_pointer_cast<T>(asset);
         if (!typed) {
-            ctx.error = "\"" + j.get<std::string>() + "\" is not an asset of the expected type";
+            ctx.error = "\"" + *path + "\" is not an asset of the expected type";
             return std::nullopt;
         }
         return Applier<std::shared_ptr<T>>(

@@ -52,25 +52,21 @@ concept HasDeclaredFields = requires(FieldList<C>& list) {
 template <class C>
 bool LoadFields(const FieldList<C>& list, const Json& json, const std::vector<std::string>& skipKeys,
                 LoadContext& ctx, std::vector<Applier<C>>& out) {
-    if (!json.is_object()) {
-        ctx.error = "expected an object, found " + DescribeJson(json);
-        return false;
-    }
-    for (auto it = json.begin(); it != json.end(); ++it) {
-        if (std::find(skipKeys.begin(), skipKeys.end(), it.key()) != skipKeys.end()) continue;
-        const auto* f = list.Find(it.key());
+    return LoadObjectMembers(json, "an object", ctx, [&](const std::string& key, const Json& value) {
+        if (std::find(skipKeys.begin(), skipKeys.end(), key) != skipKeys.end()) return true;
+        const auto* f = list.Find(key);
         if (!f) {
-            ctx.error = "field " + it.key() + ": no such field";
+            ctx.error = "field " + key + ": no such field";
             return false;
         }
-        auto a = f->load(it.value(), ctx);
+        auto a = f->load(value, ctx);
         if (!a) {
-            ctx.error = "field " + it.key() + ": " + ctx.error;
+            ctx.error = "field " + key + ": " + ctx.error;
             return false;
         }
         out.push_back(std::move(*a));
-    }
-    return true;
+        return true;
+    });
 }
 
 /// Plain records (structs with DeclareFields that are neither components nor assets, such as

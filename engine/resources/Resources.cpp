@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <unordered_map>
 
@@ -310,7 +311,9 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, LoadContext
     if (auto it = AssetCache().find(path); it != AssetCache().end()) return it->second;
     if (!CheckPath(path, parent)) return nullptr;
     LoadScope scope(parent, path);
+    static const std::vector<std::string> noIds; // an asset declares no ids, so no reference resolves
     LoadContext ctx;
+    ctx.localIds = &noIds;
     auto json = ParseNested(path, parent, ctx);
     if (!json) return nullptr;
     if (!json->is_object() || !json->contains("asset") || !(*json)["asset"].is_string()) {

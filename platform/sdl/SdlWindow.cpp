@@ -18,9 +18,16 @@ int FingerOf(SDL_FingerID id) {
 } // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, int height,
-                                           std::string& error) {
+                                           std::string& error, Display display) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL cannot start its video: ") + SDL_GetError();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string driverName = driver ? driver : "";
+    if (display == Display::Required && (driverName == "offscreen" || driverName == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        error = "no display to show a window on (SDL's video driver is \"" + driverName + "\")";
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches arrive once, as touches
@@ -81,6 +88,9 @@ void SdlWindow::PumpEvents(Application& app) {
         switch (e.type) {
         case SDL_QUIT:
             app.Quit();
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) app.Quit();
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)

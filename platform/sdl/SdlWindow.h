@@ -2,7 +2,7 @@
 // The game's window: resizable, high-DPI aware, with a GL 3.3 core context (ES 3.0 when the
 // driver offers no desktop GL). Feeds the engine's Screen, Input and Application: drawable
 // size and DPI, the mouse as the primary pointer and one touch, real touches as touches,
-// focus loss and regain as pause, and the close button as quit.
+// focus loss and regain as pause, and the close button and Escape as quit.
 #include <SDL.h>
 #include <memory>
 #include <string>
@@ -15,9 +15,14 @@ namespace platform {
 
 class SdlWindow {
 public:
-    /// Null, with `error` set, when no window or context can be opened.
+    /// Without a display SDL falls back to a video driver that draws nowhere ("offscreen",
+    /// "dummy"): a window there is invisible to a player, but fine for tests of the window.
+    enum class Display { Required, OffscreenAllowed };
+
+    /// Null, with `error` set, when no window or context can be opened, or when the window
+    /// could not be seen and the display is required.
     static std::unique_ptr<SdlWindow> Open(const std::string& title, int width, int height,
-                                           std::string& error);
+                                           std::string& error, Display display = Display::Required);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

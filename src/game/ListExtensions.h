@@ -44,14 +44,16 @@ template <class T> Generator<std::vector<T>> PermGen(std::vector<T> items, int e
     }
 }
 
+// Pulls `self` first and stops as soon as either input has ended, so neither is pulled past
+// the last pair.
 template <class T1, class T2> Generator<std::pair<T1, T2>> ZipGen(Sequence<T1> self, Sequence<T2> other) {
-    auto o = other.begin();
     auto s = self.begin();
-    while (true) {
-        if (s == self.end()) co_return;
-        if (o == other.end()) co_return;
+    if (s == self.end()) co_return;
+    auto o = other.begin();
+    while (o != other.end()) {
         co_yield std::pair<T1, T2>(*s, *o);
         ++s;
+        if (s == self.end()) co_return;
         ++o;
     }
 }

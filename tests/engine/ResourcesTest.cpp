@@ -49,6 +49,17 @@ struct ProbeComponent : Component {
 };
 ROLLPAINT_COMPONENT(ProbeComponent)
 
+/// An asset with a reference field: an asset file declares no ids, so only null is valid.
+struct ProbeAsset : Asset {
+    Ref<SceneObject> _anchor;
+    float _weight = 0;
+
+    static void DeclareFields(FieldList<ProbeAsset>& f) {
+        f.Add("_anchor", &ProbeAsset::_anchor).Add("_weight", &ProbeAsset::_weight);
+    }
+};
+ROLLPAINT_ASSET(ProbeAsset)
+
 } // namespace
 
 class ResourcesTest : public GameTest {
@@ -157,4 +168,14 @@ TEST_F(ResourcesTest, AssetErrors) {
     struct Absent : Component {};
     EXPECT_EQ(Resources::Load<Absent>("Parts/Wheel"), nullptr);
     EXPECT_TRUE(log.Contains("no component of the requested type"));
+}
+
+TEST_F(ResourcesTest, AnAssetReferenceFieldTakesOnlyNull) {
+    auto asset = Resources::Load<ProbeAsset>("ProbeAsset");
+    ASSERT_NE(asset, nullptr);
+    EXPECT_FALSE(asset->_anchor);
+    EXPECT_EQ(asset->_weight, 2.0f);
+    EXPECT_EQ(Resources::Load<ProbeAsset>("Bad/AssetRef"), nullptr);
+    EXPECT_TRUE(log.Contains("Bad/AssetRef.json: ProbeAsset: field _anchor: reference to unknown id \"x\""))
+        << (log.Messages().empty() ? "" : log.Messages().back());
 }

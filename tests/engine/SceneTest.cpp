@@ -125,6 +125,23 @@ TEST_F(SceneTest, HandleToAFreedSlotDoesNotSeeItsReuse) {
     EXPECT_TRUE(Ref<Marker>(b));
 }
 
+TEST_F(SceneTest, DereferencingADeadHandleStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is compiled into debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto* m = Create("m")->AddComponent<Marker>();
+    Ref<Marker> stale(m);
+    scene().Destroy(&m->sceneObject());
+    EXPECT_EQ(stale.get(), nullptr); // the query stays a query
+    EXPECT_DEATH((void)stale->sceneObject(), "Ref: dereferenced a handle to a destroyed object");
+    EXPECT_DEATH((void)*stale, "destroyed object");
+    Ref<Marker> none;
+    EXPECT_EQ(none.get(), nullptr);
+    EXPECT_DEATH((void)none->sceneObject(), "Ref: dereferenced a null handle");
+#endif
+}
+
 TEST_F(SceneTest, DestroyInsideUpdateOfAnotherSkipsItsLaterHooks) {
     struct Killer : Component {
         SceneObject* victim = nullptr;

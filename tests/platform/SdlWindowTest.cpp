@@ -13,7 +13,8 @@ protected:
     void SetUp() override {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         std::string error;
-        window = platform::SdlWindow::Open("test", 64, 48, error);
+        window =
+            platform::SdlWindow::Open("test", 64, 48, error, platform::SdlWindow::Display::OffscreenAllowed);
         ASSERT_NE(window, nullptr) << error;
     }
     ~SdlWindowTest() override {
@@ -98,6 +99,40 @@ TEST_F(SdlWindowTest, FocusPausesAndTheCloseButtonQuits) {
     Push(quit);
     window->PumpEvents(*app);
     EXPECT_TRUE(app->quitRequested());
+}
+
+TEST_F(SdlWindowTest, EscapeQuitsAndOtherKeysDoNot) {
+    const struct {
+        Uint32 type;
+        SDL_Keycode key;
+        bool quits;
+    } cases[] = {
+        {SDL_KEYDOWN, SDLK_a, false},
+        {SDL_KEYUP, SDLK_ESCAPE, false},
+        {SDL_KEYDOWN, SDLK_ESCAPE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        SDL_Event key{};
+        key.type = c.type;
+        key.key.keysym.sym = c.key;
+        Push(key);
+        window->PumpEvents(*app);
+        EXPECT_EQ(app->quitRequested(), c.quits);
+    }
+}
+
+TEST(SdlWindowDisplayTest, AWindowNobodyCanSeeIsRefusedUnlessAllowed) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    std::string error;
+    EXPECT_EQ(platform::SdlWindow::Open("test", 64, 48, error), nullptr);
+    EXPECT_EQ(error, "no display to show a window on (SDL's video driver is \"offscreen\")");
+    error.clear();
+    auto window =
+        platform::SdlWindow::Open("test", 64, 48, error, platform::SdlWindow::Display::OffscreenAllowed);
+    EXPECT_NE(window, nullptr) << error;
+    window.reset();
+    Screen::SetSize(1080, 1920);
 }
 
 } // namespace

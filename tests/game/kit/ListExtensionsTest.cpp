@@ -41,6 +41,41 @@ TEST(ListExtensionsTest, ZipPairIsAsLongAsTheShorter) {
     EXPECT_EQ(pairs[2], (std::pair<int, std::string>(3, "c")));
 }
 
+namespace {
+/// `count` numbers that write the order of their pulls into `log` (`tag` and the index).
+Sequence<int> Logged(int count, char tag, std::string* log) {
+    return Sequence<int>([=] {
+        return [](int n, char t, std::string* out) -> Generator<int> {
+            for (int i = 0; i < n; ++i) {
+                *out += t;
+                *out += static_cast<char>('0' + i);
+                co_yield i;
+            }
+        }(count, tag, log);
+    });
+}
+} // namespace
+
+TEST(ListExtensionsTest, ZipPairPullsSelfFirstAndNothingPastTheShorter) {
+    const struct {
+        int selfCount, otherCount;
+        const char* pulls; // s: self, o: other, in order
+        size_t pairs;
+    } cases[] = {
+        {2, 4, "s0o0s1o1", 2}, // self shorter: other is not pulled a third time
+        {4, 2, "s0o0s1o1s2", 2}, {3, 3, "s0o0s1o1s2o2", 3},
+        {0, 3, "", 0}, // an empty self leaves other untouched
+        {3, 0, "s0", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.selfCount) + " with " + std::to_string(c.otherCount));
+        std::string pulls;
+        auto pairs = ZipPair(Logged(c.selfCount, 's', &pulls), Logged(c.otherCount, 'o', &pulls)).ToVector();
+        EXPECT_EQ(pulls, c.pulls);
+        EXPECT_EQ(pairs.size(), c.pairs);
+    }
+}
+
 TEST(ListExtensionsTest, ResultsAreLazyAndRerunOnEachIteration) {
     int produced = 0;
     Sequence<int> counting([&produced]() -> Generator<int> {
