@@ -21,13 +21,15 @@ int Columns(int figures) {
 SceneObject* PlaceFigure(Scene& scene, const char* name, int i, int columns) {
     float spacing = 30.0f / static_cast<float>(columns);
     SceneObject* f = scene.CreateObject(name);
-    f->transform().SetPosition({(static_cast<float>(i % columns) - static_cast<float>(columns) * 0.5f) * spacing,
-                                0.5f, static_cast<float>(i / columns) * spacing});
+    f->transform().SetPosition(
+        {(static_cast<float>(i % columns) - static_cast<float>(columns) * 0.5f) * spacing, 0.5f,
+         static_cast<float>(i / columns) * spacing});
     f->transform().SetLocalScale(Vec3::One() * spacing * 0.5f);
     return f;
 }
 
-SceneObject* Draws(SceneObject* o, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material) {
+SceneObject* Draws(SceneObject* o, const std::shared_ptr<Mesh>& mesh,
+                   const std::shared_ptr<Material>& material) {
     o->AddComponent<MeshFilter>()->SetMesh(mesh);
     o->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
     return o;

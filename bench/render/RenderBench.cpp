@@ -96,7 +96,8 @@ void main() {
 
 GLuint BareProgram() {
     GLuint program = glCreateProgram();
-    for (auto [stage, source] : {std::pair{GL_VERTEX_SHADER, BareVertex}, std::pair{GL_FRAGMENT_SHADER, BareFragment}}) {
+    for (auto [stage, source] :
+         {std::pair{GL_VERTEX_SHADER, BareVertex}, std::pair{GL_FRAGMENT_SHADER, BareFragment}}) {
         GLuint s = glCreateShader(stage);
         glShaderSource(s, 1, &source, nullptr);
         glCompileShader(s);
@@ -136,7 +137,8 @@ struct BareBatch {
                                   reinterpret_cast<const void*>(col * 4 * sizeof(float)));
             glVertexAttribDivisor(4 + col, 1);
         }
-        fill(GL_ELEMENT_ARRAY_BUFFER, buffers[3], mesh.triangles().data(), mesh.triangles().size() * sizeof(int));
+        fill(GL_ELEMENT_ARRAY_BUFFER, buffers[3], mesh.triangles().data(),
+             mesh.triangles().size() * sizeof(int));
         indexCount = static_cast<GLsizei>(mesh.triangles().size());
         instances = static_cast<GLsizei>(models.size());
         glBindVertexArray(0);

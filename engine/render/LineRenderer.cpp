@@ -1,10 +1,20 @@
 #include "LineRenderer.h"
 
+#include "RenderRegistry.h"
+#include "core/Scene.h"
 #include "resources/ComponentRegistry.h"
 
 namespace engine {
 
 ROLLPAINT_COMPONENT(LineRenderer)
+
+void LineRenderer::OnEnable() {
+    scene().System<RenderRegistry>().Add(this);
+}
+
+void LineRenderer::OnDisable() {
+    if (auto* registry = scene().FindSystem<RenderRegistry>()) registry->Remove(this);
+}
 
 void LineRenderer::SetPositionCount(int count) {
     _positions.resize(static_cast<size_t>(std::max(0, count)));
