@@ -1,11 +1,12 @@
 // The CPU side of rendering for crowds of 15-bone figures (16 objects, two of them drawing):
 // building one camera's render list, and a whole null-device frame, which orders the cameras
-// and composites a render-texture camera that draws one quad. Reports heap allocations per
-// frame next to the time.
+// and composites a render-texture camera that draws one quad and one line (rebuilt every
+// frame, as lines are). Reports heap allocations per frame next to the time.
 #include "AllocationCount.h"
 #include "Crowd.h"
 #include "render/Camera.h"
 #include "render/IRenderDevice.h"
+#include "render/LineRenderer.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/RenderList.h"
@@ -61,6 +62,13 @@ void BM_NullDeviceFrame(benchmark::State& state) {
     quad->SetLayer(PaintLayer);
     quad->AddComponent<MeshFilter>()->SetMesh(Mesh::CreateQuad());
     quad->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(ShaderKind::Unlit));
+    SceneObject* trail = scene.CreateObject("Trail");
+    trail->SetLayer(PaintLayer);
+    auto* line = trail->AddComponent<LineRenderer>();
+    std::vector<Vec3> points;
+    for (int i = 0; i < 20; ++i)
+        points.push_back({static_cast<float>(i) * 0.2f - 2.0f, static_cast<float>(i % 3) * 0.3f, 0});
+    line->SetPositions(points);
     NullRenderDevice device;
     device.Render(scene);
     uint64_t before = renderbench::AllocationCount();
