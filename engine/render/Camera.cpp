@@ -1,6 +1,7 @@
 #include "Camera.h"
 
 #include "RenderMath.h"
+#include "RenderRegistry.h"
 #include "core/Scene.h"
 #include "resources/ComponentRegistry.h"
 #include "runtime/Screen.h"
@@ -61,24 +62,26 @@ Ray Camera::ScreenPointToRay(Vec2 screen) const {
                                screen.y / static_cast<float>(std::max(1, pixelHeight()))});
 }
 
-std::vector<Camera*> Camera::DrawingOrder(const Scene& scene) {
-    std::vector<Camera*> cams;
-    for (Camera* c : scene.FindAll<Camera>())
-        if (c->enabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {
-        bool ta = a->_targetTexture != nullptr, tb = b->_targetTexture != nullptr;
-        if (ta != tb) return ta;
-        return a->depth < b->depth;
-    });
-    return cams;
+void Camera::OnEnable() {
+    scene().System<RenderRegistry>().Add(this);
+}
+
+void Camera::OnDisable() {
+    if (auto* registry = scene().FindSystem<RenderRegistry>()) registry->Remove(this);
+}
+
+const std::vector<Camera*>& Camera::DrawingOrder(const Scene& scene) {
+    static const std::vector<Camera*> none;
+    RenderRegistry* registry = scene.FindSystem<RenderRegistry>();
+    return registry ? registry->drawingOrder() : none;
 }
 
 Camera* Camera::main() {
     Scene* scene = Scene::Active();
-    if (!scene) return nullptr;
+    RenderRegistry* registry = scene ? scene->FindSystem<RenderRegistry>() : nullptr;
+    if (!registry) return nullptr;
     Camera* firstScreen = nullptr;
-    for (Camera* c : scene->FindAll<Camera>()) {
-        if (!c->enabled()) continue;
+    for (Camera* c : registry->cameras()) {
         if (c->sceneObject().CompareTag("MainCamera")) return c;
         if (!firstScreen && !c->_targetTexture) firstScreen = c;
     }

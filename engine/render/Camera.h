@@ -54,10 +54,14 @@ public:
     Ray ViewportPointToRay(Vec2 viewport) const;
 
     /// The enabled camera tagged "MainCamera", else the first enabled camera drawing to the
-    /// screen; null when there is none.
+    /// screen (first in the order they were enabled); null when there is none.
     static Camera* main();
-    /// Enabled cameras of the scene in drawing order: target cameras first, then by depth.
-    static std::vector<Camera*> DrawingOrder(const Scene& scene);
+    /// Enabled cameras of the scene in drawing order: target cameras first, then by depth,
+    /// ties in the order they were enabled. Kept by the scene between frames.
+    static const std::vector<Camera*>& DrawingOrder(const Scene& scene);
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void DeclareFields(FieldList<Camera>& f) {
         f.Add("fieldOfView", &Camera::fieldOfView);

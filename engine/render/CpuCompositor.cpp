@@ -92,7 +92,8 @@ void CpuCompositor::Render(const Camera& camera, const RenderList& list) {
     if (camera.clearFlags == CameraClearFlags::SolidColor) rt.Fill(camera.backgroundColor);
     const float w = static_cast<float>(rt.width()), h = static_cast<float>(rt.height());
     glm::mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
-    std::vector<ScreenVertex> sv;
+    // Kept between calls so that a steady frame reuses its memory; drawing is single-threaded.
+    static std::vector<ScreenVertex> sv;
     for (const DrawItem& item : list.items()) {
         const Material& m = *item.material;
         float scale = m.brushScale();

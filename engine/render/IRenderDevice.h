@@ -2,6 +2,8 @@
 // What the frame hands the scene to for drawing. The GL device lives in platform/gl; headless
 // runs use NullRenderDevice, which still composites orthographic render-texture cameras on the
 // CPU so that paint works the same with or without a GPU.
+#include "RenderList.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +29,9 @@ class NullRenderDevice : public IRenderDevice {
 public:
     /// Draws nothing on screen; composites the cameras that the CPU can draw.
     void Render(Scene& scene) override;
+
+private:
+    RenderList _list; // kept, so that a steady frame reuses its memory
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "Light.h"
 
+#include "RenderRegistry.h"
 #include "core/Scene.h"
 #include "resources/ComponentRegistry.h"
 
@@ -8,9 +9,16 @@ namespace engine {
 ROLLPAINT_COMPONENT(Light)
 
 const Light* Light::Find(const Scene& scene) {
-    for (const Light* l : scene.FindAll<Light>())
-        if (l->enabled()) return l;
-    return nullptr;
+    RenderRegistry* registry = scene.FindSystem<RenderRegistry>();
+    return registry ? registry->light() : nullptr;
+}
+
+void Light::OnEnable() {
+    scene().System<RenderRegistry>().Add(this);
+}
+
+void Light::OnDisable() {
+    if (auto* registry = scene().FindSystem<RenderRegistry>()) registry->Remove(this);
 }
 
 } // namespace engine

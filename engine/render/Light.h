@@ -14,6 +14,9 @@ public:
     /// The first enabled light of the scene, or null.
     static const Light* Find(const Scene& scene);
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void DeclareFields(FieldList<Light>& f) {
         f.Add("color", &Light::color);
         f.Add("intensity", &Light::intensity);

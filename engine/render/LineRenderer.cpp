@@ -1,10 +1,20 @@
 #include "LineRenderer.h"
 
+#include "RenderRegistry.h"
+#include "core/Scene.h"
 #include "resources/ComponentRegistry.h"
 
 namespace engine {
 
 ROLLPAINT_COMPONENT(LineRenderer)
+
+void LineRenderer::OnEnable() {
+    scene().System<RenderRegistry>().Add(this);
+}
+
+void LineRenderer::OnDisable() {
+    if (auto* registry = scene().FindSystem<RenderRegistry>()) registry->Remove(this);
+}
 
 void LineRenderer::SetPositionCount(int count) {
     _positions.resize(static_cast<size_t>(std::max(0, count)));
@@ -25,24 +35,31 @@ Vec3 LineRenderer::GetPosition(int index) const {
 }
 
 void LineRenderer::BuildMesh(Vec3 eye, Mesh& out) const {
-    std::vector<Vec3> pts;
-    pts.reserve(_positions.size() + 1);
+    // Scratch kept between calls (drawing is single-threaded), so that a line rebuilt every
+    // frame reuses its memory; Assign copies into the mesh's own.
+    static std::vector<Vec3> pts, v, n;
+    static std::vector<float> along;
+    static std::vector<Vec2> uv;
+    static std::vector<Color> col;
+    static std::vector<int> tri;
+    pts.clear();
     for (const Vec3& p : _positions)
         pts.push_back(useWorldSpace ? p : transform().TransformPoint(p));
     if (loop && pts.size() > 2) pts.push_back(pts.front());
+    v.clear();
+    n.clear();
+    uv.clear();
+    col.clear();
+    tri.clear();
     if (pts.size() < 2) {
-        out.Set({}, {}, {}, {});
+        out.Assign(v, n, uv, col, tri);
         return;
     }
-    std::vector<float> along(pts.size(), 0.0f);
+    along.assign(pts.size(), 0.0f);
     for (size_t i = 1; i < pts.size(); ++i)
         along[i] = along[i - 1] + Vec3::Distance(pts[i], pts[i - 1]);
     float total = along.back() > 0.0f ? along.back() : 1.0f;
 
-    std::vector<Vec3> v, n;
-    std::vector<Vec2> uv;
-    std::vector<Color> col;
-    std::vector<int> tri;
     for (size_t i = 0; i < pts.size(); ++i) {
         // Direction along the line here: the mean of the neighbouring segments.
         Vec3 prev = i > 0 ? pts[i] - pts[i - 1] : Vec3::Zero();
@@ -72,8 +89,7 @@ void LineRenderer::BuildMesh(Vec3 eye, Mesh& out) const {
             tri.insert(tri.end(), {b - 2, b, b + 1, b - 2, b + 1, b - 1});
         }
     }
-    out.Set(std::move(v), std::move(n), std::move(uv), std::move(tri));
-    out.SetColors(std::move(col));
+    out.Assign(v, n, uv, col, tri);
 }
 
 } // namespace engine

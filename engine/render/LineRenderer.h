@@ -36,6 +36,9 @@ public:
     /// fewer than two points. Texture u runs 0..1 along the line.
     void BuildMesh(Vec3 eye, Mesh& out) const;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void DeclareFields(FieldList<LineRenderer>& f) {
         f.Add("material", &LineRenderer::_sharedMaterial);
         f.Add("positions", &LineRenderer::_positions);

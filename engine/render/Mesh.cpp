@@ -140,6 +140,18 @@ void Mesh::Set(std::vector<Vec3> vertices, std::vector<Vec3> normals, std::vecto
     MarkChanged();
 }
 
+void Mesh::Assign(const std::vector<Vec3>& vertices, const std::vector<Vec3>& normals,
+                  const std::vector<Vec2>& uv, const std::vector<Color>& colors,
+                  const std::vector<int>& triangles) {
+    _vertices = vertices;
+    _normals = normals;
+    _uv = uv;
+    _colors = colors;
+    _triangles = triangles;
+    RecalculateBounds();
+    MarkChanged();
+}
+
 void Mesh::RecalculateNormals() {
     _normals.assign(_vertices.size(), Vec3::Zero());
     for (size_t i = 0; i + 2 < _triangles.size(); i += 3) {

@@ -40,6 +40,11 @@ public:
     /// Replaces everything at once; normals are computed when `normals` is empty.
     void Set(std::vector<Vec3> vertices, std::vector<Vec3> normals, std::vector<Vec2> uv,
              std::vector<int> triangles);
+    /// Replaces everything at once with copies, reusing this mesh's memory: for meshes
+    /// rebuilt every frame. Normals and colours must be empty or one per vertex.
+    void Assign(const std::vector<Vec3>& vertices, const std::vector<Vec3>& normals,
+                const std::vector<Vec2>& uv, const std::vector<Color>& colors,
+                const std::vector<int>& triangles);
     /// Smooth normals from the triangles (area-weighted).
     void RecalculateNormals();
     void RecalculateBounds();

@@ -12,6 +12,9 @@ public:
     /// The mesh of the MeshFilter beside it, or null.
     const Mesh* mesh() const;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void DeclareFields(FieldList<MeshRenderer>& f) {
         f.Add("material", &MeshRenderer::_sharedMaterial);
     }

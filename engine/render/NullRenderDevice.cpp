@@ -5,11 +5,10 @@
 namespace engine {
 
 void NullRenderDevice::Render(Scene& scene) {
-    RenderList list;
     for (Camera* camera : Camera::DrawingOrder(scene)) {
         if (!CpuCompositor::Handles(*camera)) continue;
-        list.Build(scene, *camera);
-        CpuCompositor::Render(*camera, list);
+        _list.Build(scene, *camera);
+        CpuCompositor::Render(*camera, _list);
     }
 }
 

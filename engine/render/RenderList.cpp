@@ -3,10 +3,10 @@
 #include "LineRenderer.h"
 #include "MeshRenderer.h"
 #include "RenderMath.h"
+#include "RenderRegistry.h"
 #include "core/Scene.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace engine {
 
@@ -28,8 +28,14 @@ const Material& RenderList::DefaultMaterial() {
 
 void RenderList::Build(const Scene& scene, const Camera& camera) {
     _items.clear();
+    ++_build;
+    RenderRegistry* registry = scene.FindSystem<RenderRegistry>();
+    if (!registry) {
+        _lineMeshes.clear();
+        return;
+    }
     Vec3 eye = camera.transform().position();
-    for (const MeshRenderer* r : scene.FindAll<MeshRenderer>()) {
+    for (const MeshRenderer* r : registry->meshRenderers()) {
         if (!r->enabled() || !camera.Sees(r->sceneObject())) continue;
         const Mesh* mesh = r->mesh();
         if (!mesh || mesh->triangleCount() == 0) continue;
@@ -40,36 +46,41 @@ void RenderList::Build(const Scene& scene, const Camera& camera) {
         d.model = LocalToWorldMatrix(r->transform());
         d.queue = d.material->renderQueue();
         d.distance = DistanceTo(d.model, mesh->bounds(), eye);
+        d.order = static_cast<uint32_t>(_items.size());
         _items.push_back(d);
     }
-    std::unordered_set<uint64_t> seen;
-    for (const LineRenderer* r : scene.FindAll<LineRenderer>()) {
+    for (const LineRenderer* r : registry->lineRenderers()) {
         // Every line of the scene keeps its mesh, also while this camera does not draw it, so
         // that cameras taking turns with one list do not remake (and re-upload) it.
-        uint64_t key = Key(r->id());
-        seen.insert(key);
+        LineMesh& line = _lineMeshes[Key(r->id())];
+        line.build = _build;
         if (!r->enabled() || !camera.Sees(r->sceneObject()) || r->positionCount() < 2) continue;
-        auto& mesh = _lineMeshes[key];
-        if (!mesh) mesh = std::make_unique<Mesh>();
-        r->BuildMesh(eye, *mesh);
-        if (mesh->triangleCount() == 0) continue;
+        if (!line.mesh) line.mesh = std::make_unique<Mesh>();
+        r->BuildMesh(eye, *line.mesh);
+        if (line.mesh->triangleCount() == 0) continue;
         DrawItem d;
         d.renderer = r;
-        d.mesh = mesh.get();
+        d.mesh = line.mesh.get();
         d.material = r->drawnMaterial() ? r->drawnMaterial() : &DefaultMaterial();
         d.queue = d.material->renderQueue();
-        d.distance = Vec3::Distance(mesh->bounds().center, eye);
+        d.distance = Vec3::Distance(line.mesh->bounds().center, eye);
         d.doubleSided = true;
+        d.order = static_cast<uint32_t>(_items.size());
         _items.push_back(d);
     }
     for (auto it = _lineMeshes.begin(); it != _lineMeshes.end();)
-        it = seen.count(it->first) ? std::next(it) : _lineMeshes.erase(it);
+        it = it->second.build == _build ? std::next(it) : _lineMeshes.erase(it);
 
-    std::stable_sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) {
+    // Ties keep the order collected above (mesh renderers, then lines, each as enabled).
+    std::sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.queue > RenderQueue::TransparentBoundary) return a.distance > b.distance;
-        if (a.material != b.material) return a.material < b.material;
-        return a.mesh < b.mesh;
+        if (a.queue > RenderQueue::TransparentBoundary) {
+            if (a.distance != b.distance) return a.distance > b.distance;
+        } else {
+            if (a.material != b.material) return a.material < b.material;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        }
+        return a.order < b.order;
     });
 }
 

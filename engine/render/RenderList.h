@@ -1,12 +1,13 @@
 #pragma once
-// What one camera sees, in drawing order, shared by every device: renderers on the layers the
-// camera draws, active and enabled, with a mesh. Opaque queues first (grouped by material and
-// mesh so repeated meshes draw instanced), then each queue above the transparent boundary
-// back to front. Line renderers are baked into camera-facing meshes that the list keeps.
+// What one camera sees, in drawing order, shared by every device: the scene's registered
+// renderers (active and enabled) on the layers the camera draws, with a mesh. Opaque queues first (grouped by
+// material and mesh so repeated meshes draw instanced), then each queue above the transparent boundary back
+// to front. Line renderers are baked into camera-facing meshes that the list keeps.
 #include "Camera.h"
 #include "Material.h"
 #include "Mesh.h"
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <unordered_map>
@@ -25,6 +26,7 @@ struct DrawItem {
     int queue = RenderQueue::Geometry;
     float distance = 0.0f; // from the eye to the bounds centre
     bool doubleSided = false;
+    uint32_t order = 0; // place in the list before sorting, which breaks ties
     bool blended() const { return material->blended(); }
 };
 
@@ -37,8 +39,13 @@ public:
     static const Material& DefaultMaterial();
 
 private:
+    struct LineMesh {
+        std::unique_ptr<Mesh> mesh;
+        uint64_t build = 0; // the last build that saw its renderer
+    };
     std::vector<DrawItem> _items;
-    std::unordered_map<uint64_t, std::unique_ptr<Mesh>> _lineMeshes;
+    std::unordered_map<uint64_t, LineMesh> _lineMeshes;
+    uint64_t _build = 0;
 };
 
 } // namespace engine

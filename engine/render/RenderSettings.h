@@ -26,6 +26,9 @@ public:
     /// The lighting of the scene's first enabled RenderSettings, or the defaults.
     static SceneLighting Of(const Scene& scene);
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void DeclareFields(FieldList<RenderSettings>& f) {
         f.Add("ambientLight", &RenderSettings::ambientLight);
         f.Add("fog", &RenderSettings::fog);

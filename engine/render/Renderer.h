@@ -5,6 +5,8 @@
 #include "Material.h"
 #include "core/Component.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -32,7 +34,9 @@ protected:
     std::shared_ptr<Material> _sharedMaterial;
 
 private:
+    friend class RenderRegistry;
     std::shared_ptr<Material> _ownMaterial;
+    size_t _registrySlot = SIZE_MAX; // where the scene's RenderRegistry keeps it, while enabled
 };
 
 } // namespace engine

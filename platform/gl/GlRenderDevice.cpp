@@ -1,5 +1,6 @@
 #include "GlRenderDevice.h"
 
+#include "core/Log.h"
 #include "core/Scene.h"
 #include "render/Camera.h"
 #include "render/CpuCompositor.h"
@@ -9,6 +10,7 @@
 #include "runtime/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace platform {
@@ -16,8 +18,19 @@ namespace platform {
 using namespace engine;
 
 namespace {
-constexpr int InstanceFloats = 16 + 9; // model matrix, normal matrix
 constexpr uint64_t EvictAfterFrames = 120;
+constexpr size_t InstanceBytes = sizeof(glm::mat4);
+
+/// False when the matrix scales unevenly or skews, so that its upper 3 × 3 would bend normals:
+/// its columns must be orthogonal and of one length.
+bool ScalesUniformly(const glm::mat4& m) {
+    glm::vec3 x(m[0]), y(m[1]), z(m[2]);
+    float xx = glm::dot(x, x), yy = glm::dot(y, y), zz = glm::dot(z, z);
+    float tolerance = 1e-4f * std::max({xx, yy, zz});
+    return std::fabs(xx - yy) <= tolerance && std::fabs(xx - zz) <= tolerance &&
+           std::fabs(glm::dot(x, y)) <= tolerance && std::fabs(glm::dot(x, z)) <= tolerance &&
+           std::fabs(glm::dot(y, z)) <= tolerance;
+}
 
 template <class T> void Fill(GLuint buffer, const std::vector<T>& data) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -34,15 +47,14 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(std::string& error) {
                 std::to_string(epoxy_gl_version());
         return nullptr;
     }
-    d->_program = BuildProgram(d->_gles, error);
-    if (!d->_program.id) return nullptr;
+    // The richest and the plainest variant now, so that a context that cannot build them
+    // fails here; the others are built when first drawn with.
+    constexpr unsigned all = ShaderFeature::Count - 1;
+    for (unsigned features : {all, 0u}) {
+        d->_programs[features] = BuildProgram(d->_gles, features, error);
+        if (!d->_programs[features].id) return nullptr;
+    }
     glGenBuffers(1, &d->_instanceBuffer);
-    glGenTextures(1, &d->_whiteTexture);
-    glBindTexture(GL_TEXTURE_2D, d->_whiteTexture);
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return d;
 }
 
@@ -54,8 +66,20 @@ GlRenderDevice::~GlRenderDevice() {
     for (auto& [uid, t] : _textures)
         glDeleteTextures(1, &t.id);
     glDeleteBuffers(1, &_instanceBuffer);
-    glDeleteTextures(1, &_whiteTexture);
-    if (_program.id) glDeleteProgram(_program.id);
+    for (const GlProgram& p : _programs)
+        if (p.id) glDeleteProgram(p.id);
+}
+
+const GlProgram* GlRenderDevice::Program(unsigned features) {
+    GlProgram& p = _programs[features];
+    if (p.id) return &p;
+    if (_programFailed[features]) return nullptr;
+    p = BuildProgram(_gles, features, _buildError);
+    if (p.id) return &p;
+    _programFailed[features] = true;
+    Log::Error("[GlRenderDevice] shader variant " + std::to_string(features) +
+               " does not build: " + _buildError);
+    return nullptr;
 }
 
 void GlRenderDevice::SetOutput(GLuint framebuffer, int width, int height) {
@@ -106,7 +130,7 @@ GlRenderDevice::GpuMesh& GlRenderDevice::Upload(const Mesh& mesh) {
     g.indexCount = static_cast<GLsizei>(mesh.triangles().size());
     // Instance columns come from the shared instance buffer, one step per instance.
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    for (GLuint i = 0; i < 7; ++i) {
+    for (GLuint i = 0; i < 4; ++i) {
         glEnableVertexAttribArray(GlAttrib::Model + i);
         glVertexAttribDivisor(GlAttrib::Model + i, 1);
     }
@@ -115,7 +139,7 @@ GlRenderDevice::GpuMesh& GlRenderDevice::Upload(const Mesh& mesh) {
 }
 
 GLuint GlRenderDevice::Upload(const Texture* texture) {
-    if (!texture) return _whiteTexture;
+    if (!texture) return 0;
     GpuTexture& g = _textures[texture->uid()];
     g.lastUsed = _frame;
     if (g.id && g.version == texture->version()) return g.id;
@@ -164,6 +188,7 @@ void GlRenderDevice::Evict() {
 void GlRenderDevice::Render(Scene& scene) {
     ++_frame;
     _stats = FrameStats();
+    _instanceOffset = 0;
     int rw = Screen::renderWidth(), rh = Screen::renderHeight();
     _scene.Resize(rw, rh);
     glBindFramebuffer(GL_FRAMEBUFFER, _scene.id());
@@ -203,6 +228,47 @@ void GlRenderDevice::Render(Scene& scene) {
     if (_frame % 60 == 0) Evict();
 }
 
+size_t GlRenderDevice::FillInstances() {
+    const auto& items = _list.items();
+    _instanceData.resize(items.size());
+    _nonUniform.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        _instanceData[i] = items[i].model;
+        _nonUniform[i] = ScalesUniformly(items[i].model) ? 0 : 1;
+    }
+    size_t bytes = items.size() * InstanceBytes;
+    size_t offset = _instanceOffset;
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    if (offset + bytes > _instanceCapacity) {
+        // Grows rarely (doubling); earlier draws of this frame keep the data they were given.
+        _instanceCapacity = std::max(offset + bytes, _instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+                    _instanceData.data());
+    _instanceOffset = offset + bytes;
+    return offset;
+}
+
+void GlRenderDevice::Use(const GlProgram& p) {
+    glUseProgram(p.id);
+    if (_programCamera[p.features] == _cameraDraws) return;
+    _programCamera[p.features] = _cameraDraws;
+    const CameraUniforms& c = _camera;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(c.viewProjection));
+    if (p.features & ShaderFeature::Lit) {
+        glUniform3f(p.lightDirection, c.toLight.x, c.toLight.y, c.toLight.z);
+        glUniform3f(p.lightColor, c.lightColor.r, c.lightColor.g, c.lightColor.b);
+        glUniform3f(p.ambient, c.ambient.r, c.ambient.g, c.ambient.b);
+    }
+    if (p.features & ShaderFeature::Fog) {
+        glUniform3f(p.eye, c.eye.x, c.eye.y, c.eye.z);
+        glUniform2f(p.fogRange, c.fogEnd, c.fogScale);
+        glUniform3f(p.fogColor, c.fogColor.r, c.fogColor.g, c.fogColor.b);
+    }
+    if (p.features & ShaderFeature::Textured) glUniform1i(p.mainTexture, 0);
+}
+
 void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, int height) {
     glViewport(0, 0, width, height);
     GLbitfield clear = 0;
@@ -219,35 +285,20 @@ void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, i
     _list.Build(scene, camera);
     const auto& items = _list.items();
     if (items.empty()) return;
+    const size_t instanceBase = FillInstances();
 
-    // Per-instance columns for the whole list, uploaded once.
-    _instanceData.resize(items.size() * InstanceFloats);
-    for (size_t i = 0; i < items.size(); ++i) {
-        float* out = &_instanceData[i * InstanceFloats];
-        const float* m = glm::value_ptr(items[i].model);
-        std::copy(m, m + 16, out);
-        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(items[i].model)));
-        const float* n = glm::value_ptr(nm);
-        std::copy(n, n + 9, out + 16);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceData.size() * sizeof(float)),
-                 _instanceData.data(), GL_STREAM_DRAW);
-
-    glUseProgram(_program.id);
-    glUniformMatrix4fv(_program.view, 1, GL_FALSE, glm::value_ptr(camera.worldToCameraMatrix()));
-    glUniformMatrix4fv(_program.projection, 1, GL_FALSE, glm::value_ptr(camera.projectionMatrix()));
+    ++_cameraDraws;
     SceneLighting lighting = RenderSettings::Of(scene);
     const Light* light = Light::Find(scene);
-    Vec3 toLight = light ? -light->transform().forward() : Vec3::Up();
-    Color lc = light ? light->color * light->intensity : Color::Black();
-    glUniform3f(_program.lightDirection, toLight.x, toLight.y, toLight.z);
-    glUniform3f(_program.lightColor, lc.r, lc.g, lc.b);
-    glUniform3f(_program.ambient, lighting.ambientLight.r, lighting.ambientLight.g, lighting.ambientLight.b);
-    glUniform3f(_program.fogRange, lighting.fogStartDistance, lighting.fogEndDistance,
-                lighting.fog ? 1.0f : 0.0f);
-    glUniform3f(_program.fogColor, lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b);
-    glUniform1i(_program.mainTexture, 0);
+    _camera.viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    _camera.eye = camera.transform().position();
+    _camera.toLight = light ? -light->transform().forward() : Vec3::Up();
+    _camera.lightColor = light ? light->color * light->intensity : Color::Black();
+    _camera.ambient = lighting.ambientLight;
+    _camera.fog = lighting.fog;
+    _camera.fogEnd = lighting.fogEndDistance;
+    _camera.fogScale = 1.0f / std::max(lighting.fogEndDistance - lighting.fogStartDistance, 0.0001f);
+    _camera.fogColor = lighting.fogColor;
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);
@@ -255,24 +306,48 @@ void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, i
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     const Material* bound = nullptr;
+    const GlProgram* used = nullptr;
     for (size_t start = 0; start < items.size();) {
         const DrawItem& first = items[start];
         size_t end = start + 1;
+        bool uneven = _nonUniform[start] != 0;
         if (!first.blended())
             while (end < items.size() && items[end].mesh == first.mesh &&
-                   items[end].material == first.material && items[end].doubleSided == first.doubleSided)
+                   items[end].material == first.material && items[end].doubleSided == first.doubleSided) {
+                uneven = uneven || _nonUniform[end] != 0;
                 ++end;
+            }
         const Material& m = *first.material;
+        GpuMesh& g = Upload(*first.mesh);
+        unsigned features = 0;
+        if (m.mainTexture()) features |= ShaderFeature::Textured;
+        if (g.hasColors) features |= ShaderFeature::VertexColors;
+        if (m.lit()) features |= ShaderFeature::Lit | (uneven ? ShaderFeature::NonUniformScale : 0u);
+        if (_camera.fog) features |= ShaderFeature::Fog;
+        const GlProgram* p = Program(features);
+        if (!p) {
+            start = end;
+            continue;
+        }
+        if (p != used) {
+            used = p;
+            Use(*p);
+            bound = nullptr; // material uniforms belong to the program
+        }
         if (&m != bound) {
             bound = &m;
             Color c = m.color();
-            glUniform4f(_program.color, c.r, c.g, c.b, c.a);
-            Vec2 tiling = m.mainTextureScale(), offset = m.mainTextureOffset();
-            glUniform4f(_program.textureTransform, tiling.x, tiling.y, offset.x, offset.y);
-            float scale = m.brushScale();
-            glUniform1f(_program.brushScale, scale > 1e-4f ? scale : 1e-4f);
-            glUniform1i(_program.lit, m.lit() ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, Upload(m.mainTexture().get()));
+            glUniform4f(p->color, c.r, c.g, c.b, c.a);
+            if (features & ShaderFeature::Textured) {
+                // Tiling and offset, then the brush scale about the texture's centre, as one
+                // scale and offset: uv' = ((uv·tiling + offset) − ½) / scale + ½.
+                Vec2 tiling = m.mainTextureScale(), offset = m.mainTextureOffset();
+                float scale = m.brushScale();
+                scale = scale > 1e-4f ? scale : 1e-4f;
+                glUniform4f(p->textureTransform, tiling.x / scale, tiling.y / scale,
+                            (offset.x - 0.5f) / scale + 0.5f, (offset.y - 0.5f) / scale + 0.5f);
+                glBindTexture(GL_TEXTURE_2D, Upload(m.mainTexture().get()));
+            }
             if (m.blended()) {
                 glEnable(GL_BLEND);
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -287,18 +362,13 @@ void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, i
         else
             glEnable(GL_CULL_FACE);
 
-        GpuMesh& g = Upload(*first.mesh);
         glBindVertexArray(g.vao);
-        if (!g.hasColors) glVertexAttrib4f(GlAttrib::Color, 1, 1, 1, 1);
         glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-        const GLsizei stride = InstanceFloats * sizeof(float);
-        const size_t base = start * InstanceFloats * sizeof(float);
+        const size_t base = instanceBase + start * InstanceBytes;
         for (GLuint col = 0; col < 4; ++col)
-            glVertexAttribPointer(GlAttrib::Model + col, 4, GL_FLOAT, GL_FALSE, stride,
+            glVertexAttribPointer(GlAttrib::Model + col, 4, GL_FLOAT, GL_FALSE,
+                                  static_cast<GLsizei>(InstanceBytes),
                                   reinterpret_cast<const void*>(base + col * 4 * sizeof(float)));
-        for (GLuint col = 0; col < 3; ++col)
-            glVertexAttribPointer(GlAttrib::NormalMatrix + col, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(base + (16 + col * 3) * sizeof(float)));
         auto count = static_cast<GLsizei>(end - start);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++_stats.drawCalls;

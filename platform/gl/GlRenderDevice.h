@@ -3,12 +3,15 @@
 // a render texture first (orthographic ones composited on the CPU, the others drawn here and
 // read back into the texture), then the screen cameras at the render resolution, scaled up
 // onto the output. Opaque queues draw first, repeated meshes of one material as one instanced
-// draw; blended queues follow back to front. Meshes and textures are uploaded when changed.
+// draw; blended queues follow back to front. Each draw uses the program variant with just the
+// features of its material and mesh (built on first use); instances are model matrices in one
+// buffer that is kept and refilled every frame. Meshes and textures are uploaded when changed.
 #include "GlFramebuffer.h"
 #include "GlShaders.h"
 #include "render/IRenderDevice.h"
 #include "render/RenderList.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -60,22 +63,44 @@ private:
         uint64_t lastUsed = 0;
     };
 
+    /// What every program needs for the camera being drawn.
+    struct CameraUniforms {
+        glm::mat4 viewProjection{1.0f};
+        engine::Vec3 eye, toLight;
+        engine::Color lightColor, ambient, fogColor;
+        float fogEnd = 0.0f, fogScale = 0.0f;
+        bool fog = false;
+    };
+
     void DrawCamera(engine::Scene& scene, const engine::Camera& camera, int width, int height);
+    /// Fills the instance buffer from the current list; returns the byte offset of its first
+    /// instance.
+    size_t FillInstances();
+    /// The variant for `features`, built on first use; null when it does not build here.
+    const GlProgram* Program(unsigned features);
+    void Use(const GlProgram& program);
     GpuMesh& Upload(const engine::Mesh& mesh);
     GLuint Upload(const engine::Texture* texture);
     void Evict();
 
     bool _gles = false;
-    GlProgram _program;
+    std::array<GlProgram, ShaderFeature::Count> _programs;
+    std::array<bool, ShaderFeature::Count> _programFailed{};
+    std::array<uint64_t, ShaderFeature::Count> _programCamera{}; // camera uniforms set for this draw
+    uint64_t _cameraDraws = 0;
+    CameraUniforms _camera;
     GLuint _instanceBuffer = 0;
-    GLuint _whiteTexture = 0;
+    size_t _instanceCapacity = 0; // bytes
+    size_t _instanceOffset = 0;   // bytes used this frame, so that cameras do not overwrite each other
     GLuint _outputFbo = 0;
     int _outputWidth = 1, _outputHeight = 1;
     GlFramebuffer _scene, _offscreen;
     engine::RenderList _list;
-    std::vector<float> _instanceData;
+    std::vector<glm::mat4> _instanceData;
+    std::vector<uint8_t> _nonUniform; // per list item: its model matrix skews or scales unevenly
     std::unordered_map<uint64_t, GpuMesh> _meshes;
     std::unordered_map<uint64_t, GpuTexture> _textures;
+    std::string _buildError; // the last variant that did not build
     uint64_t _frame = 0;
     FrameStats _stats;
 };

@@ -8,61 +8,86 @@ namespace {
 
 const char* VertexBody = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
-layout(location = 8) in mat3 aNormalMatrix;
-
-uniform mat4 uView;
-uniform mat4 uProjection;
-uniform vec4 uTextureTransform; // xy tiling, zw offset
-
+uniform mat4 uViewProjection;
+#ifdef LIT
+layout(location = 1) in vec3 aNormal;
 out vec3 vNormal;
+#endif
+#ifdef TEXTURED
+layout(location = 2) in vec2 aUv;
+uniform vec4 uTextureTransform; // xy scale, zw offset: tiling, offset and brush scale in one
 out vec2 vUv;
+#endif
+#ifdef VERTEX_COLORS
+layout(location = 3) in vec4 aColor;
 out vec4 vColor;
+#endif
+#ifdef FOG
+uniform vec3 uEye;
 out float vDistance;
+#endif
 
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vec4 view = uView * world;
-    vNormal = aNormalMatrix * aNormal;
+#ifdef LIT
+#ifdef NON_UNIFORM_SCALE
+    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+#else
+    vNormal = mat3(aModel) * aNormal; // scaled, but the fragment normalizes
+#endif
+#endif
+#ifdef TEXTURED
     vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
+#endif
+#ifdef VERTEX_COLORS
     vColor = aColor;
-    vDistance = length(view.xyz);
-    gl_Position = uProjection * view;
+#endif
+#ifdef FOG
+    vDistance = length(world.xyz - uEye);
+#endif
+    gl_Position = uViewProjection * world;
 }
 )";
 
 const char* FragmentBody = R"(
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in float vDistance;
-
-uniform sampler2D uMainTex;
 uniform vec4 uColor;
-uniform float uBrushScale;   // the main texture drawn this many times its size about its centre
-uniform int uLit;
+#ifdef LIT
+in vec3 vNormal;
 uniform vec3 uLightDirection; // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uFogRange;       // start, end, 1 when fog is on
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uMainTex;
+#endif
+#ifdef VERTEX_COLORS
+in vec4 vColor;
+#endif
+#ifdef FOG
+in float vDistance;
+uniform vec2 uFogRange; // end, 1 / (end - start)
 uniform vec3 uFogColor;
+#endif
 
 layout(location = 0) out vec4 fragColor;
 
 void main() {
-    vec2 uv = (vUv - vec2(0.5)) / uBrushScale + vec2(0.5);
-    vec4 c = uColor * vColor * texture(uMainTex, uv);
-    if (uLit == 1) {
-        float diffuse = max(dot(normalize(vNormal), uLightDirection), 0.0);
-        c.rgb *= uAmbient + uLightColor * diffuse;
-    }
-    if (uFogRange.z > 0.5) {
-        float f = clamp((uFogRange.y - vDistance) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
-        c.rgb = mix(uFogColor, c.rgb, f);
-    }
+    vec4 c = uColor;
+#ifdef VERTEX_COLORS
+    c *= vColor;
+#endif
+#ifdef TEXTURED
+    c *= texture(uMainTex, vUv);
+#endif
+#ifdef LIT
+    float diffuse = max(dot(normalize(vNormal), uLightDirection), 0.0);
+    c.rgb *= uAmbient + uLightColor * diffuse;
+#endif
+#ifdef FOG
+    c.rgb = mix(uFogColor, c.rgb, clamp((uFogRange.x - vDistance) * uFogRange.y, 0.0, 1.0));
+#endif
     fragColor = c;
 }
 )";
@@ -88,17 +113,22 @@ GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
 
 } // namespace
 
-std::string ShaderSource(bool vertexStage, bool gles) {
-    std::string header =
+std::string ShaderSource(bool vertexStage, bool gles, unsigned features) {
+    std::string text =
         gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-    return header + (vertexStage ? VertexBody : FragmentBody);
+    if (features & ShaderFeature::Textured) text += "#define TEXTURED\n";
+    if (features & ShaderFeature::VertexColors) text += "#define VERTEX_COLORS\n";
+    if (features & ShaderFeature::Lit) text += "#define LIT\n";
+    if (features & ShaderFeature::Fog) text += "#define FOG\n";
+    if (features & ShaderFeature::NonUniformScale) text += "#define NON_UNIFORM_SCALE\n";
+    return text + (vertexStage ? VertexBody : FragmentBody);
 }
 
-GlProgram BuildProgram(bool gles, std::string& error) {
+GlProgram BuildProgram(bool gles, unsigned features, std::string& error) {
     GlProgram p;
-    GLuint vs = Compile(GL_VERTEX_SHADER, ShaderSource(true, gles), error);
+    GLuint vs = Compile(GL_VERTEX_SHADER, ShaderSource(true, gles, features), error);
     if (!vs) return p;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, ShaderSource(false, gles), error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, ShaderSource(false, gles, features), error);
     if (!fs) {
         glDeleteShader(vs);
         return p;
@@ -119,12 +149,11 @@ GlProgram BuildProgram(bool gles, std::string& error) {
         return p;
     }
     p.id = id;
-    p.view = glGetUniformLocation(id, "uView");
-    p.projection = glGetUniformLocation(id, "uProjection");
+    p.features = features;
+    p.viewProjection = glGetUniformLocation(id, "uViewProjection");
+    p.eye = glGetUniformLocation(id, "uEye");
     p.color = glGetUniformLocation(id, "uColor");
     p.textureTransform = glGetUniformLocation(id, "uTextureTransform");
-    p.brushScale = glGetUniformLocation(id, "uBrushScale");
-    p.lit = glGetUniformLocation(id, "uLit");
     p.lightDirection = glGetUniformLocation(id, "uLightDirection");
     p.lightColor = glGetUniformLocation(id, "uLightColor");
     p.ambient = glGetUniformLocation(id, "uAmbient");

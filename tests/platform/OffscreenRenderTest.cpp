@@ -115,6 +115,70 @@ TEST_F(OffscreenRenderTest, RepeatedMeshesOfOneMaterialDrawAsOneInstancedCall) {
     EXPECT_EQ(device->lastFrame().drawCalls, 2);
 }
 
+TEST_F(OffscreenRenderTest, LitNormalsStayTrueUnderUnevenScaleAndSkew) {
+    Open(GlApi::Desktop33);
+    auto* sun = scene().FindObject("Sun")->GetComponent<Light>();
+    sun->transform().SetEulerAngles({0, 0, 0}); // shines along +z, away from the camera
+    sun->intensity = 0.5f;
+    struct Case {
+        const char* what;
+        Vec3 parentScale;
+        float turn; // the quad's own turn about y, under its parent
+    };
+    const Case cases[] = {
+        {"uniform scale", {2, 2, 2}, 45},
+        {"skewed one way", {3, 1, 1}, 45},
+        {"skewed the other way", {3, 1, 1}, -45},
+        {"uneven scale, not turned", {3, 1, 0.5f}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* parent = Create("Parent");
+        parent->transform().SetLocalScale(c.parentScale);
+        SceneObject* quad = Create("Quad", parent);
+        quad->transform().SetLocalEulerAngles({0, c.turn, 0});
+        quad->AddComponent<MeshFilter>()->SetMesh(Resources::Load<Mesh>("Builtin/Quad"));
+        quad->AddComponent<MeshRenderer>()->SetSharedMaterial(Make(ShaderKind::Lit, Color::White()));
+        // The surface's normal from its world-space edges, and the one a renderer assuming
+        // uniform scale would get by transforming the quad's normal (−z) like a point.
+        const Transform& t = quad->transform();
+        Vec3 o = t.TransformPoint({0, 0, 0});
+        Vec3 normal =
+            Vec3::Cross(t.TransformPoint({0, 1, 0}) - o, t.TransformPoint({1, 0, 0}) - o).Normalized();
+        if (normal.z > 0) normal = -normal; // towards the camera
+        Vec3 naive = (t.TransformPoint({0, 0, -1}) - o).Normalized();
+        Vec3 toLight{0, 0, -1};
+        float expected = 0.2f + 0.5f * std::max(0.0f, Vec3::Dot(normal, toLight));
+        float wrong = 0.2f + 0.5f * std::max(0.0f, Vec3::Dot(naive, toLight));
+        if (c.parentScale.x != c.parentScale.y && c.turn != 0) {
+            ASSERT_GT(std::fabs(expected - wrong), 0.1f); // the case tells the two apart
+        }
+        Step();
+        ExpectColor(Pixel(32, 32), {expected, expected, expected});
+        scene().Destroy(parent);
+    }
+}
+
+TEST_F(OffscreenRenderTest, FogFadesByDistanceFromTheEye) {
+    Open(GlApi::Desktop33);
+    auto* env = scene().FindObject("Env")->GetComponent<RenderSettings>();
+    env->fog = true;
+    env->fogColor = Color::Blue();
+    env->fogStartDistance = 3;
+    env->fogEndDistance = 7;
+    Add("Near", "Builtin/Quad", Make(ShaderKind::Unlit, Color::White()), {-1, 0, -3}, {}, 1.0f); // 2 away
+    Add("Middle", "Builtin/Quad", Make(ShaderKind::Unlit, Color::White()), {0, 0, 0}, {}, 4.0f);
+    Step();
+    // The distance is the vertices', carried across the triangles: every corner of the middle
+    // quad is √(5² + 2² + 2²) away.
+    float clear = (7.0f - std::sqrt(33.0f)) / (7.0f - 3.0f);
+    ExpectColor(Pixel(32, 32), {clear, clear, 1.0f});
+    ExpectColor(Pixel(10, 32), Color::White()); // nearer than the start: no fog
+    env->fog = false;
+    Step();
+    ExpectColor(Pixel(32, 32), Color::White());
+}
+
 TEST_F(OffscreenRenderTest, TextureChangesShowAfterApply) {
     Open(GlApi::Desktop33);
     auto tex = std::make_shared<Texture>(2, 2, false);
