@@ -4,6 +4,7 @@
 // it was enabled. The cameras' drawing order is kept sorted and re-sorted only when a camera
 // comes or goes or its depth or target changes.
 #include "core/SceneSystem.h"
+#include "runtime/SystemOrder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@ class RenderSettings;
 class RenderRegistry : public SceneSystem {
 public:
     using SceneSystem::SceneSystem;
+    static constexpr int Order = SystemOrder::Render;
 
     void Add(MeshRenderer* renderer);
     void Remove(MeshRenderer* renderer);
