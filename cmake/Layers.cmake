@@ -4,6 +4,9 @@ function(rollpaint_layer name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/${dir})
+  # The standard headers nearly every source reaches, parsed once per layer.
+  target_precompile_headers(${name} PRIVATE <algorithm> <functional> <memory> <optional> <string>
+                            <unordered_map> <vector>)
 endfunction()
 
 function(rollpaint_link_layers target)

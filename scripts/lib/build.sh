@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/run and scripts/test. build_preset PRESET [TARGET...] configures and builds a
 # CMake preset with its output kept in build/PRESET.log: it prints one progress line (updated in
 # place on a terminal) and, when the build fails, the compiler's errors and where the log is.

@@ -126,8 +126,10 @@ TEST_F(SceneTest, HandleToAFreedSlotDoesNotSeeItsReuse) {
 }
 
 TEST_F(SceneTest, DereferencingADeadHandleStopsADebugBuild) {
-#ifdef NDEBUG
+#if defined(NDEBUG)
     GTEST_SKIP() << "the check is compiled into debug builds only";
+#elif !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "this platform runs no death tests";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto* m = Create("m")->AddComponent<Marker>();

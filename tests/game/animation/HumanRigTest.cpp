@@ -109,9 +109,10 @@ TEST_F(HumanRigTest, TheMotionCheckerPlaysTheWholeTableAndRestoresTheFigure) {
     auto* checker = animator->sceneObject().AddComponent<MotionChecker>();
     checker->SetAnimator(animator);
     // Idle1 is the state it starts in (its clip is already playing), so it comes after Idle2.
-    std::vector<std::string> list = AllStates();
-    std::swap(list[0], list[1]);
-    list.insert(list.begin(), "[ApplyRootMotion:true]");
+    std::vector<std::string> states = AllStates();
+    std::swap(states[0], states[1]);
+    std::vector<std::string> list = {"[ApplyRootMotion:true]"};
+    list.insert(list.end(), states.begin(), states.end());
     checker->SetMotionNames(list);
     animator->transform().SetLocalPosition({2, 0, 5});
     Step();
