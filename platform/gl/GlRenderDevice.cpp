@@ -83,9 +83,11 @@ const GlProgram* GlRenderDevice::Program(unsigned features) {
 }
 
 void GlRenderDevice::SetOutput(GLuint framebuffer, int width, int height) {
-    _outputFbo = framebuffer;
     _outputWidth = std::max(1, width);
     _outputHeight = std::max(1, height);
+    if (_outputKnown && framebuffer == _outputFbo) return; // windows set it every frame
+    _outputFbo = framebuffer;
+    _outputKnown = true;
     // Whether screen cameras can draw straight into it: only with a depth buffer.
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     GLenum depth = framebuffer ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
@@ -95,7 +97,9 @@ void GlRenderDevice::SetOutput(GLuint framebuffer, int width, int height) {
     if (type != GL_NONE)
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depth, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
                                               &bits);
-    while (glGetError() != GL_NO_ERROR) {
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+        // A driver that refuses the query leaves an error; drawing through the scaled copy is safe.
+        bits = 0;
     }
     _outputHasDepth = bits >= 16;
 }

@@ -95,7 +95,7 @@ private:
     size_t _instanceOffset = 0;   // bytes used this frame, so that cameras do not overwrite each other
     GLuint _outputFbo = 0;
     int _outputWidth = 1, _outputHeight = 1;
-    bool _outputHasDepth = false;
+    bool _outputKnown = false, _outputHasDepth = false;
     GlFramebuffer _scene, _offscreen;
     engine::RenderList _list;
     std::vector<glm::mat4> _instanceData;
