@@ -205,6 +205,20 @@ void BM_BareInstancedDraw(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_OffscreenFrame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareInstancedDraw)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Wall time, and as CPU time the work of every thread (the rasterizer's too), which a busy
+// machine disturbs less.
+BENCHMARK(BM_OffscreenFrame)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_BareInstancedDraw)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK_MAIN();

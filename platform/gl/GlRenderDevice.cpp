@@ -83,9 +83,25 @@ const GlProgram* GlRenderDevice::Program(unsigned features) {
 }
 
 void GlRenderDevice::SetOutput(GLuint framebuffer, int width, int height) {
-    _outputFbo = framebuffer;
     _outputWidth = std::max(1, width);
     _outputHeight = std::max(1, height);
+    if (_outputKnown && framebuffer == _outputFbo) return; // windows set it every frame
+    _outputFbo = framebuffer;
+    _outputKnown = true;
+    // Whether screen cameras can draw straight into it: only with a depth buffer.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLenum depth = framebuffer ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
+    GLint type = GL_NONE, bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depth, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    if (type != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, depth, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                              &bits);
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+        // A driver that refuses the query leaves an error; drawing through the scaled copy is safe.
+        bits = 0;
+    }
+    _outputHasDepth = bits >= 16;
 }
 
 GlRenderDevice::GpuMesh& GlRenderDevice::Upload(const Mesh& mesh) {
@@ -190,8 +206,16 @@ void GlRenderDevice::Render(Scene& scene) {
     _stats = FrameStats();
     _instanceOffset = 0;
     int rw = Screen::renderWidth(), rh = Screen::renderHeight();
-    _scene.Resize(rw, rh);
-    glBindFramebuffer(GL_FRAMEBUFFER, _scene.id());
+    // At the output's own size the screen cameras draw straight into it; at a lowered render
+    // resolution (or into an output without depth) they draw into a framebuffer of that size,
+    // scaled up onto the output at the end.
+    const bool direct = _outputHasDepth && rw == _outputWidth && rh == _outputHeight;
+    if (direct)
+        _scene.Release();
+    else
+        _scene.Resize(rw, rh);
+    const GLuint screen = direct ? _outputFbo : _scene.id();
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
     glViewport(0, 0, rw, rh);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -215,15 +239,17 @@ void GlRenderDevice::Render(Scene& scene) {
                          target->mutableData().data());
             target->MarkRendered();
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, _scene.id());
+            glBindFramebuffer(GL_FRAMEBUFFER, screen);
             DrawCamera(scene, *camera, rw, rh);
         }
     }
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _outputFbo);
-    glBlitFramebuffer(0, 0, rw, rh, 0, 0, _outputWidth, _outputHeight, GL_COLOR_BUFFER_BIT,
-                      rw == _outputWidth && rh == _outputHeight ? GL_NEAREST : GL_LINEAR);
+    if (!direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.id());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _outputFbo);
+        glBlitFramebuffer(0, 0, rw, rh, 0, 0, _outputWidth, _outputHeight, GL_COLOR_BUFFER_BIT,
+                          rw == _outputWidth && rh == _outputHeight ? GL_NEAREST : GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, _outputFbo);
     if (_frame % 60 == 0) Evict();
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The OpenGL render device (GL 3.3 core or ES 3.0, through libepoxy). Per frame: cameras with
 // a render texture first (orthographic ones composited on the CPU, the others drawn here and
-// read back into the texture), then the screen cameras at the render resolution, scaled up
-// onto the output. Opaque queues draw first, repeated meshes of one material as one instanced
-// draw; blended queues follow back to front. Each draw uses the program variant with just the
-// features of its material and mesh (built on first use); instances are model matrices in one
-// buffer that is kept and refilled every frame. Meshes and textures are uploaded when changed.
+// read back into the texture), then the screen cameras at the render resolution: straight
+// into the output when that is its size, else into a framebuffer scaled up onto the output. Opaque queues
+// draw first, repeated meshes of one material as one instanced draw; blended queues follow back to front.
+// Each draw uses the program variant with just the features of its material and mesh (built on first use);
+// instances are model matrices in one buffer that is kept and refilled every frame. Meshes and textures are
+// uploaded when changed.
 #include "GlFramebuffer.h"
 #include "GlShaders.h"
 #include "render/IRenderDevice.h"
@@ -94,6 +95,7 @@ private:
     size_t _instanceOffset = 0;   // bytes used this frame, so that cameras do not overwrite each other
     GLuint _outputFbo = 0;
     int _outputWidth = 1, _outputHeight = 1;
+    bool _outputKnown = false, _outputHasDepth = false;
     GlFramebuffer _scene, _offscreen;
     engine::RenderList _list;
     std::vector<glm::mat4> _instanceData;

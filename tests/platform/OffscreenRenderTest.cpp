@@ -179,6 +179,57 @@ TEST_F(OffscreenRenderTest, FogFadesByDistanceFromTheEye) {
     ExpectColor(Pixel(32, 32), Color::White());
 }
 
+TEST_F(OffscreenRenderTest, TextureTilingOffsetAndBrushScaleMatchTheCpuCompositor) {
+    Open(GlApi::Desktop33);
+    // The same quad, filling both views: the GL screen camera and an orthographic camera into
+    // a texture, which the CPU compositor draws.
+    camera->orthographic = true;
+    camera->orthographicSize = 0.5f;
+    auto target = std::make_shared<RenderTexture>(Size, Size);
+    auto* cpu = Create("Cpu")->AddComponent<Camera>();
+    cpu->transform().SetPosition({0, 0, -5});
+    cpu->orthographic = true;
+    cpu->orthographicSize = 0.5f;
+    cpu->SetTargetTexture(target);
+    auto stripes = std::make_shared<Texture>(4, 1, false);
+    stripes->filterMode = TextureFilter::Point;
+    const Color colors[] = {Color::Red(), Color::Green(), Color::Blue(), Color::White()};
+    for (int x = 0; x < 4; ++x)
+        stripes->SetPixel(x, 0, colors[x]);
+    stripes->Apply();
+    auto m = Make(ShaderKind::Unlit, Color::White());
+    m->SetMainTexture(stripes);
+    Add("Picture", "Builtin/Quad", m, {0, 0, 0});
+    struct Case {
+        Vec2 tiling, offset;
+        float scale;
+    };
+    const Case cases[] = {
+        {{1, 1}, {0, 0}, 1},     {{2, 1}, {0.25f, 0}, 1},   {{1, 1}, {0, 0}, 2},
+        {{2, 1}, {0.25f, 0}, 2}, {{3, 1}, {0.1f, 0}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "tiling " << c.tiling.x << " offset " << c.offset.x << " scale " << c.scale);
+        m->SetMainTextureScale(c.tiling);
+        m->SetMainTextureOffset(c.offset);
+        m->SetFloat("_Scale", c.scale);
+        Step();
+        // Texel edges may fall one pixel apart between the two rasterizers; nothing else may.
+        for (int x = 0; x < Size; ++x) {
+            Color gpu = Pixel(x, Size / 2);
+            bool near = false;
+            for (int dx = -1; dx <= 1 && !near; ++dx) {
+                int at = std::clamp(x + dx, 0, Size - 1);
+                Color reference = target->GetPixel(at, Size / 2);
+                near = std::fabs(gpu.r - reference.r) < 0.02f && std::fabs(gpu.g - reference.g) < 0.02f &&
+                       std::fabs(gpu.b - reference.b) < 0.02f;
+            }
+            EXPECT_TRUE(near) << "pixel " << x;
+        }
+    }
+}
+
 TEST_F(OffscreenRenderTest, TextureChangesShowAfterApply) {
     Open(GlApi::Desktop33);
     auto tex = std::make_shared<Texture>(2, 2, false);
