@@ -5,6 +5,7 @@
 //
 // Sections: contexts · plain values · vectors · references · asset references.
 #include "Asset.h"
+#include "FieldRange.h"
 #include "core/Color.h"
 #include "core/Quat.h"
 #include "core/Ref.h"
@@ -32,10 +33,11 @@ class Template;
 
 /// What a loader knows while reading one file.
 struct LoadContext {
-    std::string file;                         // resource file, for messages
-    const std::vector<std::string>* localIds; // ids declared in the template being read
-    std::vector<std::string> loading;         // resource paths being loaded (cycle check)
-    std::string error;                        // the first error, if any
+    std::string file;                                   // resource file, for messages
+    const std::vector<std::string>* localIds = nullptr; // ids declared in the template being read
+    std::vector<std::string>* loading = nullptr;        // resource paths being loaded, outermost first,
+                                                        // shared by every file of one load
+    std::string error;                                  // the first error, if any
 };
 
 /// Local ids of one template instance, mapped to what was built for them.
