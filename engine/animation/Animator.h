@@ -64,8 +64,10 @@ public:
     bool CrossFadeInFixedTime(int stateHash, float fixedDuration, int layer = 0,
                               float fixedTimeOffset = 0.0f);
 
-    /// Applies pending requests, then advances every layer by `deltaTime` seconds.
+    /// Applies pending requests, then advances every layer by `deltaTime` seconds. The
+    /// animation system calls it; the per-frame hook stays the base's (which does nothing).
     void Update(float deltaTime);
+    using Component::Update;
 
     // ---- state queries ----
 
