@@ -189,13 +189,13 @@ bool ParseNode(const Json& j, const std::string& parentPath, int level, LoadCont
 
     if (j.contains("template")) {
         if (!j["template"].is_string()) return fail("template: expected a resource path");
+        const std::string included = j["template"].get<std::string>();
         if (j.contains("components") || j.contains("children"))
             return fail("a template instance takes no components or children of its own");
         std::string file = ctx.file;
-        node.instanceOf = Resources::LoadTemplate(j["template"].get<std::string>(), ctx);
+        node.instanceOf = Resources::LoadTemplate(included, ctx);
         ctx.file = file;
-        if (!node.instanceOf)
-            return fail("template \"" + j["template"].get<std::string>() + "\": " + ctx.error);
+        if (!node.instanceOf) return fail("template " + Quoted(included) + ": " + ctx.error);
         size = node.instanceOf->size();
         ++size.includes;
         if (level - 1 + size.depth > Resources::MaxNesting)
