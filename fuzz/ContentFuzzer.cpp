@@ -12,7 +12,8 @@ std::unique_ptr<fuzz::ContentSandbox> sandbox;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetConsoleEnabled(false);
-    sandbox = std::make_unique<fuzz::ContentSandbox>(ROLLPAINT_CONTENT_DIR, std::filesystem::temp_directory_path());
+    sandbox =
+        std::make_unique<fuzz::ContentSandbox>(ROLLPAINT_CONTENT_DIR, std::filesystem::temp_directory_path());
     return 0;
 }
 

@@ -18,7 +18,8 @@ namespace {
 constexpr size_t MaxPathLength = 96;
 
 bool PlainPath(const std::string& path) {
-    if (path.empty() || path.size() > MaxPathLength || path.front() == '/' || path.back() == '/') return false;
+    if (path.empty() || path.size() > MaxPathLength || path.front() == '/' || path.back() == '/')
+        return false;
     char previous = 0;
     for (char c : path) {
         bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -80,7 +81,8 @@ void ContentSandbox::Run(const uint8_t* data, size_t size, int frames) {
         std::filesystem::path file = _root / (f.path + ".json");
         std::error_code ec;
         if (std::filesystem::is_directory(file, ec)) continue;
-        if (!_originals.count(f.path) && std::filesystem::exists(file, ec)) _originals[f.path] = ReadAll(file);
+        if (!_originals.count(f.path) && std::filesystem::exists(file, ec))
+            _originals[f.path] = ReadAll(file);
         std::filesystem::create_directories(file.parent_path(), ec);
         if (ec) continue; // a file stands where a folder would go
         std::ofstream(file, std::ios::binary) << f.text;

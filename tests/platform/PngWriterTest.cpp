@@ -10,7 +10,8 @@ const std::vector<uint8_t> Pixels(16 * 16 * 4, 200);
 }
 
 TEST(PngWriterTest, WritesAPngFile) {
-    auto file = std::filesystem::temp_directory_path() / ("rollpaint_png_" + std::to_string(::getpid()) + ".png");
+    auto file =
+        std::filesystem::temp_directory_path() / ("rollpaint_png_" + std::to_string(::getpid()) + ".png");
     std::string error;
     ASSERT_TRUE(platform::WritePng(file.string(), 16, 16, Pixels, error)) << error;
     std::ifstream in(file, std::ios::binary);
