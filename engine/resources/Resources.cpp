@@ -109,6 +109,10 @@ std::optional<Json> ParseFile(const std::string& resourcePath, LoadContext& ctx)
     } catch (const Json::parse_error& e) {
         ctx.error = "malformed JSON at line " + std::to_string(LineAt(text, e.byte)) + ": " + e.what();
         return std::nullopt;
+    } catch (const Json::exception& e) {
+        // Well-formed text the parser still refuses, such as a number beyond a double (1e400).
+        ctx.error = std::string("malformed JSON: ") + e.what();
+        return std::nullopt;
     }
 }
 
