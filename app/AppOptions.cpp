@@ -29,8 +29,9 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
     AppOptions o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        // An empty value is a bad value like any other, not "use the default".
         auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = a + " needs " + what;
                 return nullptr;
             }

@@ -17,13 +17,17 @@ struct KeySpan {
     float fraction = 0.0f;
 };
 
-KeySpan FindSpan(const std::vector<float>& times, float t) {
-    if (times.size() < 2 || t <= times.front()) return {0, 0.0f};
-    if (t >= times.back()) return {times.size() - 1, 0.0f};
-    auto upper = std::upper_bound(times.begin(), times.end(), t);
-    size_t i = static_cast<size_t>(upper - times.begin()) - 1;
+/// Written so that any `t` (NaN and infinities included) and any `count` keys stay in range:
+/// the comparisons are the negated ones, which NaN fails, and the index is clamped to `count`.
+KeySpan FindSpan(const std::vector<float>& times, size_t count, float t) {
+    count = std::min(count, times.size());
+    if (count < 2 || !(t > times.front())) return {0, 0.0f};
+    if (!(t < times[count - 1])) return {count - 1, 0.0f};
+    auto upper = std::upper_bound(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(count), t);
+    size_t i = std::min(static_cast<size_t>(upper - times.begin()), count - 1) - 1;
     float span = times[i + 1] - times[i];
-    return {i, span > 0.0f ? (t - times[i]) / span : 0.0f};
+    float fraction = span > 0.0f ? (t - times[i]) / span : 0.0f;
+    return {i, fraction > 0.0f ? std::min(fraction, 1.0f) : 0.0f};
 }
 
 bool CheckTimes(const std::vector<float>& times, float length, const std::string& what, std::string& error) {
@@ -54,31 +58,32 @@ std::string AnimationClip::name() const {
 }
 
 float AnimationClip::LocalTime(float time) const {
-    if (_length <= 0.0f) return 0.0f;
-    if (_loop) return Mathf::Repeat(time, _length);
+    if (!(_length > 0.0f) || !std::isfinite(_length) || std::isnan(time)) return 0.0f;
+    if (_loop) return std::isfinite(time) ? Mathf::Clamp(Mathf::Repeat(time, _length), 0.0f, _length) : 0.0f;
     return Mathf::Clamp(time, 0.0f, _length);
 }
 
 Quat AnimationClip::SampleRotation(const BoneCurve& curve, float localTime) const {
     if (curve.rotations.empty()) return Quat::Identity();
-    KeySpan s = FindSpan(curve.times, localTime);
+    KeySpan s = FindSpan(curve.times, curve.rotations.size(), localTime);
     if (s.fraction <= 0.0f || s.index + 1 >= curve.rotations.size()) return curve.rotations[s.index];
     return Quat::Slerp(curve.rotations[s.index], curve.rotations[s.index + 1], s.fraction);
 }
 
 Vec3 AnimationClip::SamplePosition(const BoneCurve& curve, float localTime) const {
     if (curve.positions.empty()) return Vec3::Zero();
-    KeySpan s = FindSpan(curve.times, localTime);
+    KeySpan s = FindSpan(curve.times, curve.positions.size(), localTime);
     if (s.fraction <= 0.0f || s.index + 1 >= curve.positions.size()) return curve.positions[s.index];
     return Vec3::LerpUnclamped(curve.positions[s.index], curve.positions[s.index + 1], s.fraction);
 }
 
 RootPose AnimationClip::SampleRoot(float localTime) const {
     const RootMotionCurve& r = _rootMotion;
-    if (r.times.empty()) return {};
-    KeySpan s = FindSpan(r.times, localTime);
+    if (r.times.empty() || r.positions.empty()) return {};
+    size_t keys = r.yaws.empty() ? r.positions.size() : std::min(r.positions.size(), r.yaws.size());
+    KeySpan s = FindSpan(r.times, keys, localTime);
     RootPose p;
-    bool between = s.fraction > 0.0f && s.index + 1 < r.times.size();
+    bool between = s.fraction > 0.0f && s.index + 1 < keys;
     p.position = between ? Vec3::LerpUnclamped(r.positions[s.index], r.positions[s.index + 1], s.fraction)
                          : r.positions[s.index];
     if (!r.yaws.empty())
@@ -88,7 +93,7 @@ RootPose AnimationClip::SampleRoot(float localTime) const {
 }
 
 bool AnimationClip::Validate(std::string& error) const {
-    if (!(_length > 0.0f)) {
+    if (!(_length > 0.0f) || !std::isfinite(_length)) {
         error = "length must be more than 0 seconds";
         return false;
     }

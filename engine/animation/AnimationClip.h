@@ -28,9 +28,9 @@ struct BoneCurve {
 
     static void DeclareFields(FieldList<BoneCurve>& f) {
         f.Add("bone", &BoneCurve::bone);
-        f.Add("times", &BoneCurve::times);
+        f.Add("times", &BoneCurve::times, FieldRange::NonNegative);
         f.Add("rotations", &BoneCurve::rotations);
-        f.Add("positions", &BoneCurve::positions);
+        f.Add("positions", &BoneCurve::positions, FieldRange::Coordinate);
     }
 };
 
@@ -42,8 +42,8 @@ struct RootMotionCurve {
     std::vector<float> yaws; // empty: no turn
 
     static void DeclareFields(FieldList<RootMotionCurve>& f) {
-        f.Add("times", &RootMotionCurve::times);
-        f.Add("positions", &RootMotionCurve::positions);
+        f.Add("times", &RootMotionCurve::times, FieldRange::NonNegative);
+        f.Add("positions", &RootMotionCurve::positions, FieldRange::Coordinate);
         f.Add("yaws", &RootMotionCurve::yaws);
     }
 };
@@ -78,7 +78,7 @@ public:
     bool Validate(std::string& error) const;
 
     static void DeclareFields(FieldList<AnimationClip>& f) {
-        f.Add("length", &AnimationClip::_length);
+        f.Add("length", &AnimationClip::_length, FieldRange::Duration);
         f.Add("loop", &AnimationClip::_loop);
         f.Add("curves", &AnimationClip::_curves);
         f.Add("rootMotion", &AnimationClip::_rootMotion);

@@ -28,7 +28,7 @@ struct AnimatorState {
     static void DeclareFields(FieldList<AnimatorState>& f) {
         f.Add("name", &AnimatorState::name);
         f.Add("clip", &AnimatorState::clip);
-        f.Add("speed", &AnimatorState::speed);
+        f.Add("speed", &AnimatorState::speed, FieldRange::Speed);
     }
 };
 

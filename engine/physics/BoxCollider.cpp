@@ -12,7 +12,7 @@ ROLLPAINT_COMPONENT(BoxCollider)
 
 void BoxCollider::DeclareFields(FieldList<BoxCollider>& f) {
     DeclareColliderFields(f);
-    f.Add("size", &BoxCollider::_size);
+    f.Add("size", &BoxCollider::_size, FieldRange::Extent);
 }
 
 void BoxCollider::SetSize(Vec3 size) {

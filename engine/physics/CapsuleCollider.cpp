@@ -13,9 +13,9 @@ ROLLPAINT_COMPONENT(CapsuleCollider)
 
 void CapsuleCollider::DeclareFields(FieldList<CapsuleCollider>& f) {
     DeclareColliderFields(f);
-    f.Add("radius", &CapsuleCollider::_radius);
-    f.Add("height", &CapsuleCollider::_height);
-    f.Add("direction", &CapsuleCollider::_direction);
+    f.Add("radius", &CapsuleCollider::_radius, FieldRange::Extent);
+    f.Add("height", &CapsuleCollider::_height, FieldRange::Extent);
+    f.Add("direction", &CapsuleCollider::_direction, {0.0f, 2.0f}); // x, y or z
 }
 
 void CapsuleCollider::SetRadius(float radius) {

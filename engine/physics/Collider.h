@@ -56,7 +56,7 @@ protected:
 
     template <class C> static void DeclareColliderFields(FieldList<C>& f) {
         f.Add("isTrigger", &Collider::_isTrigger);
-        f.Add("center", &Collider::_center);
+        f.Add("center", &Collider::_center, FieldRange::Coordinate);
     }
 
 private:

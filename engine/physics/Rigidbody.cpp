@@ -12,12 +12,12 @@ namespace engine {
 ROLLPAINT_COMPONENT(Rigidbody)
 
 void Rigidbody::DeclareFields(FieldList<Rigidbody>& f) {
-    f.Add("mass", &Rigidbody::_mass);
+    f.Add("mass", &Rigidbody::_mass, FieldRange::Mass);
     f.Add("isKinematic", &Rigidbody::_isKinematic);
     f.Add("useGravity", &Rigidbody::_useGravity);
-    f.Add("drag", &Rigidbody::_drag);
-    f.Add("angularDrag", &Rigidbody::_angularDrag);
-    f.Add("constraints", &Rigidbody::_constraints);
+    f.Add("drag", &Rigidbody::_drag, FieldRange::NonNegative);
+    f.Add("angularDrag", &Rigidbody::_angularDrag, FieldRange::NonNegative);
+    f.Add("constraints", &Rigidbody::_constraints, {0.0f, FreezePosition | FreezeRotation});
 }
 
 void Rigidbody::OnEnable() {

@@ -12,7 +12,7 @@ ROLLPAINT_COMPONENT(SphereCollider)
 
 void SphereCollider::DeclareFields(FieldList<SphereCollider>& f) {
     DeclareColliderFields(f);
-    f.Add("radius", &SphereCollider::_radius);
+    f.Add("radius", &SphereCollider::_radius, FieldRange::Extent);
 }
 
 void SphereCollider::SetRadius(float radius) {

@@ -64,13 +64,13 @@ public:
     void OnDisable() override;
 
     static void DeclareFields(FieldList<Camera>& f) {
-        f.Add("fieldOfView", &Camera::fieldOfView);
-        f.Add("nearClipPlane", &Camera::nearClipPlane);
-        f.Add("farClipPlane", &Camera::farClipPlane);
+        f.Add("fieldOfView", &Camera::fieldOfView, {1.0f, 179.0f});
+        f.Add("nearClipPlane", &Camera::nearClipPlane, FieldRange::Extent);
+        f.Add("farClipPlane", &Camera::farClipPlane, {1e-4f, MaxContentMagnitude});
         f.Add("backgroundColor", &Camera::backgroundColor);
         f.Add("clearFlags", &Camera::clearFlags);
         f.Add("orthographic", &Camera::orthographic);
-        f.Add("orthographicSize", &Camera::orthographicSize);
+        f.Add("orthographicSize", &Camera::orthographicSize, FieldRange::Extent);
         f.Add("depth", &Camera::depth);
         f.Add("cullingMask", &Camera::cullingMask);
         f.Add("targetTexture", &Camera::_targetTexture);

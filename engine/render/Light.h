@@ -19,7 +19,7 @@ public:
 
     static void DeclareFields(FieldList<Light>& f) {
         f.Add("color", &Light::color);
-        f.Add("intensity", &Light::intensity);
+        f.Add("intensity", &Light::intensity, FieldRange::NonNegative);
     }
 };
 

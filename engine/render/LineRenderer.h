@@ -41,13 +41,13 @@ public:
 
     static void DeclareFields(FieldList<LineRenderer>& f) {
         f.Add("material", &LineRenderer::_sharedMaterial);
-        f.Add("positions", &LineRenderer::_positions);
+        f.Add("positions", &LineRenderer::_positions, FieldRange::Coordinate);
         f.Add("loop", &LineRenderer::loop);
         f.Add("useWorldSpace", &LineRenderer::useWorldSpace);
         f.Add("startColor", &LineRenderer::startColor);
         f.Add("endColor", &LineRenderer::endColor);
-        f.Add("startWidth", &LineRenderer::startWidth);
-        f.Add("endWidth", &LineRenderer::endWidth);
+        f.Add("startWidth", &LineRenderer::startWidth, FieldRange::NonNegative);
+        f.Add("endWidth", &LineRenderer::endWidth, FieldRange::NonNegative);
     }
 
 private:

@@ -64,7 +64,7 @@ public:
     static std::shared_ptr<Mesh> CreatePlane(int cells = 10);
 
     static void DeclareFields(FieldList<Mesh>& f) {
-        f.Add("vertices", &Mesh::_vertices);
+        f.Add("vertices", &Mesh::_vertices, FieldRange::Coordinate);
         f.Add("normals", &Mesh::_normals);
         f.Add("uv", &Mesh::_uv);
         f.Add("colors", &Mesh::_colors);

@@ -33,8 +33,8 @@ public:
         f.Add("ambientLight", &RenderSettings::ambientLight);
         f.Add("fog", &RenderSettings::fog);
         f.Add("fogColor", &RenderSettings::fogColor);
-        f.Add("fogStartDistance", &RenderSettings::fogStartDistance);
-        f.Add("fogEndDistance", &RenderSettings::fogEndDistance);
+        f.Add("fogStartDistance", &RenderSettings::fogStartDistance, FieldRange::NonNegative);
+        f.Add("fogEndDistance", &RenderSettings::fogEndDistance, FieldRange::NonNegative);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <cctype>
 
 namespace engine {
 
@@ -68,6 +69,10 @@ bool ParseResourcePath(const Json& j, LoadContext& ctx, std::optional<std::strin
 }
 
 namespace {
+std::string TooLarge() {
+    return "the range of content numbers " + FieldRange::Any.Describe();
+}
+
 bool Numbers(const Json& j, size_t minCount, size_t maxCount, float* out, std::string& err) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
         err = "expected an array of " + std::to_string(minCount) +
@@ -80,9 +85,8 @@ bool Numbers(const Json& j, size_t minCount, size_t maxCount, float* out, std::s
             err = "element " + std::to_string(i) + " is " + DescribeJson(j[i]) + ", expected a number";
             return false;
         }
-        out[i] = j[i].get<float>();
-        if (!std::isfinite(out[i])) {
-            err = "element " + std::to_string(i) + " is not finite";
+        if (!ReadContentFloat(j[i], out[i])) {
+            err = "element " + std::to_string(i) + " is " + j[i].dump() + ", beyond " + TooLarge();
             return false;
         }
     }
@@ -109,11 +113,14 @@ bool ValueDecoder<int>::Decode(const Json& j, int& out, std::string& err) {
 }
 
 bool ValueDecoder<float>::Decode(const Json& j, float& out, std::string& err) {
-    if (!j.is_number() || !std::isfinite(j.get<double>())) {
+    if (!j.is_number()) {
         err = "expected a number, found " + DescribeJson(j);
         return false;
     }
-    out = j.get<float>();
+    if (!ReadContentFloat(j, out)) {
+        err = j.dump() + " is beyond " + TooLarge();
+        return false;
+    }
     return true;
 }
 

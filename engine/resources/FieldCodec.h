@@ -9,6 +9,7 @@
 //
 // Sections: contexts · JSON access · plain values · vectors · references · asset references.
 #include "Asset.h"
+#include "FieldRange.h"
 #include "core/Color.h"
 #include "core/Quat.h"
 #include "core/Ref.h"
@@ -38,7 +39,8 @@ class Template;
 struct LoadContext {
     std::string file;                                   // resource file, for messages
     const std::vector<std::string>* localIds = nullptr; // ids declared in the file; null: not checked
-    std::vector<std::string> loading;                   // resource paths being loaded (cycle check)
+    std::vector<std::string>* loading = nullptr;        // resource paths being loaded, outermost first,
+                                                        // shared by every file of one load
     std::string error;                                  // the first error, if any
 };
 

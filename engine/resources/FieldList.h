@@ -13,15 +13,21 @@ public:
     struct Field {
         std::string name;
         std::string kind; // the C++ type, for tools
+        FieldRange range;
         std::function<std::optional<Applier<C>>(const Json&, LoadContext&)> load;
     };
 
-    template <class T, class B> FieldList& Add(const char* name, T B::*member) {
+    /// A field whose numbers (each element of a vector, each axis of a Vec3) lie in `range`;
+    /// without one they lie within MaxContentMagnitude. Out of range is a load error.
+    template <class T, class B>
+    FieldList& Add(const char* name, T B::*member, FieldRange range = FieldRange::Any) {
         static_assert(std::is_base_of_v<B, C>);
         Field f;
         f.name = name;
         f.kind = typeid(T).name();
-        f.load = [member](const Json& j, LoadContext& ctx) -> std::optional<Applier<C>> {
+        f.range = range;
+        f.load = [member, range](const Json& j, LoadContext& ctx) -> std::optional<Applier<C>> {
+            if (!CheckRange(j, range, ctx.error)) return std::nullopt;
             auto a = FieldCodec<T>::Load(j, ctx);
             if (!a) return std::nullopt;
             return Applier<C>([member, a = std::move(*a)](C& obj, InstantiateContext* ic) {

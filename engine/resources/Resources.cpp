@@ -33,15 +33,53 @@ std::unordered_map<std::string, std::function<std::shared_ptr<Asset>()>>& Builti
 }
 
 /// Resource paths are relative and stay inside the content root: content data decides them.
+/// Control characters are refused: a NUL would end the file name early.
 bool IsSafeRelative(const std::string& path) {
     if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos ||
         path.find(':') != std::string::npos)
         return false;
+    for (char c : path)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
     std::stringstream ss(path);
     std::string part;
     while (std::getline(ss, part, '/'))
         if (part == ".." || part == ".") return false;
     return true;
+}
+
+/// The path as JSON writes it, control characters escaped, for messages.
+std::string Quoted(const std::string& path) {
+    return Json(path).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+/// The byte at which `text` nests arrays and objects deeper than `maxDepth`, or npos. The
+/// parser and everything that walks its result recurse once a level, so depth is checked
+/// before parsing.
+size_t TooDeepAt(const std::string& text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+size_t LineAt(const std::string& text, size_t byte) {
+    byte = std::min(byte, text.size());
+    return 1 + static_cast<size_t>(
+                   std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte), '\n'));
 }
 
 std::optional<Json> ParseFile(const std::string& resourcePath, LoadContext& ctx) {
@@ -60,13 +98,19 @@ std::optional<Json> ParseFile(const std::string& resourcePath, LoadContext& ctx)
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
+    if (size_t at = TooDeepAt(text, Resources::MaxJsonDepth); at != std::string::npos) {
+        ctx.error = "JSON nested deeper than " + std::to_string(Resources::MaxJsonDepth) +
+                    " levels at line " + std::to_string(LineAt(text, at));
+        return std::nullopt;
+    }
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {
-        size_t byte = std::min<size_t>(e.byte, text.size());
-        size_t line = 1 + static_cast<size_t>(std::count(
-                              text.begin(), text.begin() + static_cast<std::ptrdiff_t>(byte), '\n'));
-        ctx.error = "malformed JSON at line " + std::to_string(line) + ": " + e.what();
+        ctx.error = "malformed JSON at line " + std::to_string(LineAt(text, e.byte)) + ": " + e.what();
+        return std::nullopt;
+    } catch (const Json::exception& e) {
+        // Well-formed text the parser still refuses, such as a number beyond a double (1e400).
+        ctx.error = std::string("malformed JSON: ") + e.what();
         return std::nullopt;
     }
 }
@@ -88,11 +132,13 @@ void CollectIds(const Json& node, std::vector<std::string>& ids, std::string& du
             CollectIds(c, ids, dup);
 }
 
-template <class T> bool Optional(const Json& j, const char* key, std::optional<T>& out, LoadContext& ctx) {
+template <class T>
+bool Optional(const Json& j, const char* key, std::optional<T>& out, LoadContext& ctx,
+              const FieldRange& range = FieldRange::Any) {
     if (!j.contains(key)) return true;
     T v{};
     std::string err;
-    if (!ValueDecoder<T>::Decode(j[key], v, err)) {
+    if (!CheckRange(j[key], range, err) || !ValueDecoder<T>::Decode(j[key], v, err)) {
         ctx.error = std::string(key) + ": " + err;
         return false;
     }
@@ -100,7 +146,12 @@ template <class T> bool Optional(const Json& j, const char* key, std::optional<T
     return true;
 }
 
-bool ParseNode(const Json& j, const std::string& parentPath, LoadContext& ctx, TemplateNode& node) {
+/// Physics layers an object may be on.
+constexpr FieldRange LayerRange{0.0f, 31.0f};
+
+/// Reads one object at `level` (the root is 1) and measures what it instantiates into `size`.
+bool ParseNode(const Json& j, const std::string& parentPath, int level, LoadContext& ctx, TemplateNode& node,
+               TemplateSize& size) {
     static const std::vector<std::string> keys = {"name",       "id",       "tag",      "layer",
                                                   "active",     "position", "rotation", "scale",
                                                   "components", "children", "template", "set"};
@@ -130,20 +181,32 @@ bool ParseNode(const Json& j, const std::string& parentPath, LoadContext& ctx, T
         if (!j["id"].is_string()) return fail("id: expected a string");
         node.id = j["id"].get<std::string>();
     }
-    if (!Optional(j, "tag", node.tag, ctx) || !Optional(j, "layer", node.layer, ctx) ||
-        !Optional(j, "active", node.active, ctx) || !Optional(j, "position", node.position, ctx) ||
-        !Optional(j, "rotation", node.rotation, ctx) || !Optional(j, "scale", node.scale, ctx))
+    if (level > Resources::MaxNesting)
+        return fail("objects nested deeper than " + std::to_string(Resources::MaxNesting) + " levels");
+    if (!Optional(j, "tag", node.tag, ctx) || !Optional(j, "layer", node.layer, ctx, LayerRange) ||
+        !Optional(j, "active", node.active, ctx) ||
+        !Optional(j, "position", node.position, ctx, FieldRange::Coordinate) ||
+        !Optional(j, "rotation", node.rotation, ctx) ||
+        !Optional(j, "scale", node.scale, ctx, FieldRange::ScaleFactor))
         return fail(ctx.error);
 
     if (j.contains("template")) {
         if (!j["template"].is_string()) return fail("template: expected a resource path");
+        const std::string included = j["template"].get<std::string>();
         if (j.contains("components") || j.contains("children"))
             return fail("a template instance takes no components or children of its own");
         std::string file = ctx.file;
-        node.instanceOf = Resources::LoadTemplate(j["template"].get<std::string>(), ctx);
+        node.instanceOf = Resources::LoadTemplate(included, ctx);
         ctx.file = file;
-        if (!node.instanceOf)
-            return fail("template \"" + j["template"].get<std::string>() + "\": " + ctx.error);
+        if (!node.instanceOf) return fail("template " + Quoted(included) + ": " + ctx.error);
+        size = node.instanceOf->size();
+        ++size.includes;
+        if (level - 1 + size.depth > Resources::MaxNesting)
+            return fail("template \"" + node.instanceOf->path() + "\" nests objects deeper than " +
+                        std::to_string(Resources::MaxNesting) + " levels here");
+        if (size.includes > Resources::MaxIncludeDepth)
+            return fail("template \"" + node.instanceOf->path() + "\" includes templates deeper than " +
+                        std::to_string(Resources::MaxIncludeDepth) + " levels");
         if (j.contains("set")) {
             const Json& set = j["set"];
             if (!set.is_object()) return fail("set: expected an object of component types");
@@ -190,17 +253,37 @@ bool ParseNode(const Json& j, const std::string& parentPath, LoadContext& ctx, T
         if (!ch.is_array()) return fail("children: expected an array");
         for (const auto& cj : ch) {
             TemplateNode child;
-            if (!ParseNode(cj, here, ctx, child)) return false;
+            TemplateSize childSize;
+            if (!ParseNode(cj, here, level + 1, ctx, child, childSize)) return false;
+            // Each count stays within the limit, so the sum cannot overflow.
+            size.objects += childSize.objects;
+            size.depth = std::max(size.depth, childSize.depth + 1);
+            size.includes = std::max(size.includes, childSize.includes);
+            if (size.objects > Resources::MaxTemplateObjects)
+                return fail("instantiates more than " + std::to_string(Resources::MaxTemplateObjects) +
+                            " objects");
             node.children.push_back(std::move(child));
         }
     }
     return true;
 }
 
+/// Puts `path` on the list of files being loaded while it loads. The outermost load owns the
+/// list; nested loads share it.
 struct LoadScope {
     LoadContext& ctx;
-    LoadScope(LoadContext& c, const std::string& path) : ctx(c) { ctx.loading.push_back(path); }
-    ~LoadScope() { ctx.loading.pop_back(); }
+    std::vector<std::string> outermost;
+    bool owns;
+    LoadScope(LoadContext& c, const std::string& path) : ctx(c), owns(!c.loading) {
+        if (owns) ctx.loading = &outermost;
+        ctx.loading->push_back(path);
+    }
+    ~LoadScope() {
+        ctx.loading->pop_back();
+        if (owns) ctx.loading = nullptr;
+    }
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
 };
 
 /// Parses a file loaded on behalf of `parent`, which receives the error when it cannot.
@@ -213,12 +296,18 @@ std::optional<Json> ParseNested(const std::string& path, LoadContext& parent, Lo
 
 bool CheckPath(const std::string& path, LoadContext& ctx) {
     if (!IsSafeRelative(path)) {
-        ctx.file = path;
-        ctx.error = "the resource path \"" + path + "\" is not a relative path inside the content folder";
+        ctx.file = Quoted(path);
+        ctx.error = "the resource path " + Quoted(path) + " is not a relative path inside the content folder";
         return false;
     }
-    if (std::find(ctx.loading.begin(), ctx.loading.end(), path) != ctx.loading.end()) {
+    if (!ctx.loading) return true;
+    if (std::find(ctx.loading->begin(), ctx.loading->end(), path) != ctx.loading->end()) {
         ctx.error = "\"" + path + "\" includes itself";
+        return false;
+    }
+    if (ctx.loading->size() >= static_cast<size_t>(Resources::MaxIncludeDepth)) {
+        ctx.error = "\"" + path + "\": files include each other deeper than " +
+                    std::to_string(Resources::MaxIncludeDepth) + " levels";
         return false;
     }
     return true;
@@ -242,7 +331,15 @@ void Resources::ClearCache() {
 
 std::optional<std::filesystem::path> Resources::Locate(const std::string& relativeFile) {
     if (!IsSafeRelative(relativeFile)) return std::nullopt;
-    return Root() / relativeFile;
+    // A symbolic link inside the folder may point out of it: compare the resolved paths.
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::weakly_canonical(Root(), ec);
+    if (ec) return std::nullopt;
+    std::filesystem::path file = std::filesystem::weakly_canonical(root / relativeFile, ec);
+    if (ec) return std::nullopt;
+    auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    if (r != root.end() && !(std::next(r) == root.end() && r->empty())) return std::nullopt;
+    return file;
 }
 
 std::optional<std::string> Resources::ReadText(const std::string& relativeFile) {
@@ -286,11 +383,12 @@ std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path,
     ctx.localIds = &ids;
     std::string file = ctx.file;
     TemplateNode root;
-    if (!ParseNode(*json, "", ctx, root)) {
+    TemplateSize size;
+    if (!ParseNode(*json, "", 1, ctx, root, size)) {
         parent.error = file + ": " + ctx.error;
         return nullptr;
     }
-    auto t = std::make_shared<const Template>(path, std::move(root));
+    auto t = std::make_shared<const Template>(path, std::move(root), size);
     TemplateCache()[path] = t;
     return t;
 }
@@ -346,7 +444,7 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, LoadContext
 }
 
 std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path) {
-    LoadContext ctx;
+    LoadContext ctx; // the first file's LoadScope gives it the list of files being loaded
     auto t = LoadTemplate(path, ctx);
     if (!t) Log::Error("[Resources] " + ctx.error);
     return t;

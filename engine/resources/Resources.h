@@ -15,6 +15,17 @@ namespace engine {
 
 class Resources {
 public:
+    // Limits that keep hand-made content from overflowing the stack or the memory: beyond
+    // them a file is a content error like any other.
+    /// Levels of objects one template instantiates (the root is level 1), nested instances included.
+    static constexpr int MaxNesting = 64;
+    /// Files loading files: templates including templates, assets naming assets.
+    static constexpr int MaxIncludeDepth = 64;
+    /// Objects one instantiation of a template builds.
+    static constexpr size_t MaxTemplateObjects = 100000;
+    /// Arrays and objects inside each other in one JSON file.
+    static constexpr int MaxJsonDepth = 256;
+
     static void SetContentRoot(const std::filesystem::path& root);
     static const std::filesystem::path& contentRoot();
 
@@ -40,7 +51,9 @@ public:
 
     /// Reads a content file as text (nullopt, with an error logged, when it cannot).
     static std::optional<std::string> ReadText(const std::string& relativeFile);
-    /// The file behind a resource path, or nullopt for a path that leaves the content root.
+    /// The file behind a resource path, or nullopt for a path that leaves the content root: one
+    /// with control characters, "..", "." or a backslash, or whose file (symbolic links
+    /// followed) lies outside it.
     static std::optional<std::filesystem::path> Locate(const std::string& relativeFile);
     static void ClearCache();
 

@@ -42,12 +42,23 @@ struct TemplateNode {
     std::vector<TemplateOverride> overrides;
 };
 
+/// What instantiating a template builds, counted as it loads so that limits hold before any
+/// object exists: every object (nested instances included), the deepest object's level (the
+/// root is 1) and the longest chain of templates including templates below it.
+struct TemplateSize {
+    size_t objects = 1;
+    int depth = 1;
+    int includes = 0;
+};
+
 class Template {
 public:
-    Template(std::string path, TemplateNode root) : _path(std::move(path)), _root(std::move(root)) {}
+    Template(std::string path, TemplateNode root, TemplateSize size = {})
+        : _path(std::move(path)), _root(std::move(root)), _size(size) {}
 
     const std::string& path() const { return _path; }
     const TemplateNode& root() const { return _root; }
+    const TemplateSize& size() const { return _size; }
 
     /// Builds a fresh object tree under `parent` (or at the scene root) keeping the template's
     /// local placement. Components wake once the whole tree is built.
@@ -63,6 +74,7 @@ public:
 private:
     std::string _path;
     TemplateNode _root;
+    TemplateSize _size;
 };
 
 } // namespace engine

@@ -33,7 +33,7 @@ public:
     static void DeclareFields(engine::FieldList<MotionChecker>& f) {
         f.Add("_animator", &MotionChecker::_animator);
         f.Add("モーション名", &MotionChecker::_motionNames);
-        f.Add("_transitionTime", &MotionChecker::_transitionTime);
+        f.Add("_transitionTime", &MotionChecker::_transitionTime, engine::FieldRange::NonNegative);
         f.Add("_execute", &MotionChecker::_execute);
         f.Add("_playing", &MotionChecker::_playing);
     }

@@ -134,6 +134,8 @@ TEST_F(ResourcesTest, BadContentGivesOneClearErrorAndNoObject) {
         const char* expected;
     } cases[] = {
         {"Bad/Syntax", "Bad/Syntax.json: malformed JSON at line 4"},
+        {"Bad/HugeNumber",
+         "Bad/HugeNumber.json: malformed JSON: [json.exception.out_of_range.406] number overflow"},
         {"Bad/UnknownField", "Bad/UnknownField.json: Root/Child: ProbeComponent: field _sped: no such field"},
         {"Bad/WrongType", "Root/Child: ProbeComponent: field _offset: expected an array of 3 numbers"},
         {"Bad/UnknownComponent", "unknown component type \"NoSuchThing\""},

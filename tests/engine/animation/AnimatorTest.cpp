@@ -337,7 +337,7 @@ TEST_F(AnimatorContentTest, BadContentNamesTheFileAndWhatIsWrong) {
          R"({"asset": "AnimatorController", "layers": [{"defaultState": "B", "states": [{"name": "A"}]}]})",
          "defaultState \"B\""},
         {"Speed", R"({"asset": "AnimatorController", "layers": [{"states": [{"name": "A", "speed": -1}]}]})",
-         "speed must be 0 or more"},
+         "field speed: -1 is out of range 0..100"},
         {"MissingClip",
          R"({"asset": "AnimatorController", "layers": [{"states": [{"name": "A", "clip": "Anim/None"}]}]})",
          "Anim/None.json"},

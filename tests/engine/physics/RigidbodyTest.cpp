@@ -97,9 +97,13 @@ TEST_F(RigidbodyTemplateTest, BadSettingsAreReportedWithTheirPlace) {
     EXPECT_EQ(Instantiate("physics/BadField"), nullptr);
     EXPECT_TRUE(log.Contains("radius")) << ::testing::PrintToString(log.Messages());
     EXPECT_TRUE(log.Contains("BadField"));
-    // Values of the right type but out of range are reported and replaced.
-    SceneObject* o = Instantiate("physics/BadValues");
-    ASSERT_NE(o, nullptr);
+    // In content, values of the right type but out of range are errors naming the field...
+    EXPECT_EQ(Instantiate("physics/BadValues"), nullptr);
+    EXPECT_TRUE(log.Contains("BadValues: SphereCollider: field radius: -2 is out of range"));
+    // ...and set from code they are reported and replaced.
+    SceneObject* o = Create("BadValues");
+    o->AddComponent<SphereCollider>()->SetRadius(-2);
+    o->AddComponent<CapsuleCollider>()->SetDirection(7);
     EXPECT_TRUE(log.Contains("CapsuleCollider direction 7"));
     EXPECT_TRUE(log.Contains("BadValues: SphereCollider radius -2"));
     EXPECT_NEAR(o->GetComponent<SphereCollider>()->bounds().extents.x, 2.0f, 1e-4f);
