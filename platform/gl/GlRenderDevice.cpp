@@ -66,6 +66,8 @@ GlRenderDevice::~GlRenderDevice() {
     for (auto& [uid, t] : _textures)
         glDeleteTextures(1, &t.id);
     glDeleteBuffers(1, &_instanceBuffer);
+    for (GLsync& fence : _inFlight)
+        if (fence) glDeleteSync(fence);
     for (const GlProgram& p : _programs)
         if (p.id) glDeleteProgram(p.id);
 }
@@ -203,6 +205,15 @@ void GlRenderDevice::Evict() {
 
 void GlRenderDevice::Render(Scene& scene) {
     ++_frame;
+    // At most FramesInFlight frames queued: an offscreen output is never swapped, so nothing
+    // else stops the driver from gathering frame after frame in memory.
+    if (GLsync& done = _inFlight[_frame % FramesInFlight]) {
+#ifndef __EMSCRIPTEN__ // the browser paces frames itself and allows no waiting
+        glClientWaitSync(done, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000); // 1 s at most
+#endif
+        glDeleteSync(done);
+        done = nullptr;
+    }
     _stats = FrameStats();
     _instanceOffset = 0;
     int rw = Screen::renderWidth(), rh = Screen::renderHeight();
@@ -251,6 +262,8 @@ void GlRenderDevice::Render(Scene& scene) {
                           rw == _outputWidth && rh == _outputHeight ? GL_NEAREST : GL_LINEAR);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _outputFbo);
+    _inFlight[_frame % FramesInFlight] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
     if (_frame % 60 == 0) Evict();
 }
 

@@ -103,6 +103,8 @@ private:
     std::unordered_map<uint64_t, GpuMesh> _meshes;
     std::unordered_map<uint64_t, GpuTexture> _textures;
     std::string _buildError; // the last variant that did not build
+    static constexpr uint64_t FramesInFlight = 2;
+    std::array<GLsync, FramesInFlight> _inFlight{};
     uint64_t _frame = 0;
     FrameStats _stats;
 };
