@@ -9,6 +9,7 @@
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
 #include "physics/SphereCollider.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -107,6 +108,12 @@ struct Crowd {
     }
 };
 
+/// The measured step, kept out of line so that an instruction counter can collect just this
+/// (callgrind.sh beside this file).
+__attribute__((noinline)) void MeasuredStep(PhysicsWorld& world) {
+    world.PhysicsStep(0.02f);
+}
+
 void RunSteps(benchmark::State& state, bool walking) {
     Crowd crowd(int(state.range(0)));
     PhysicsWorld& world = crowd.scene->System<PhysicsWorld>();
@@ -114,15 +121,22 @@ void RunSteps(benchmark::State& state, bool walking) {
         world.PhysicsStep(0.02f); // settle the ball on the floor
     Events::count = 0;
     int step = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (walking) crowd.Walk(step);
         ++step;
+        support::AllocationCounter::Start();
         state.ResumeTiming();
-        world.PhysicsStep(0.02f);
+        MeasuredStep(world);
+        state.PauseTiming();
+        support::AllocationCounter::Stop();
+        allocations += support::AllocationCounter::Count();
+        state.ResumeTiming();
     }
     state.counters["pairs"] = double(world.touchingPairCount());
     state.counters["events_per_step"] = benchmark::Counter(double(Events::count) / double(step));
+    state.counters["allocs_per_step"] = benchmark::Counter(double(allocations) / double(step));
 }
 
 /// Every person moved by code before each step, as people walk in the game.
