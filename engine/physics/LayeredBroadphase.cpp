@@ -1,5 +1,7 @@
 #include "LayeredBroadphase.h"
 
+#include "PhysicsAssert.h"
+
 namespace engine::physics {
 
 namespace {
@@ -107,10 +109,23 @@ void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
 
 void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                 btDispatcher*) {
+    Move(proxy, aabbMin, aabbMax, aabbMin - proxy->m_aabbMin);
+}
+
+void LayeredBroadphase::LooseBoxOf(const btBroadphaseProxy* proxy, btVector3& looseMin,
+                                   btVector3& looseMax) const {
+    const auto& p = *static_cast<const Proxy*>(proxy);
+    looseMin = p.leaf->volume.Mins();
+    looseMax = p.leaf->volume.Maxs();
+}
+
+void LayeredBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                             const btVector3& lastMove) {
     auto& p = *static_cast<Proxy*>(proxy);
-    btVector3 move = aabbMin - p.m_aabbMin;
+    btVector3 move = lastMove;
     p.m_aabbMin = aabbMin;
     p.m_aabbMax = aabbMax;
+    PHYSICS_ASSERT(p.leaf && p.set, "a moved proxy is in a tree");
     btDbvtVolume tight = btDbvtVolume::FromMM(aabbMin, aabbMax);
     if (p.leaf->volume.Contain(tight)) return;
     // Stretch the box along the move so that steady walking refits it only now and then; a
@@ -200,18 +215,14 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
 
 void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                  btBroadphaseAabbCallback& callback) {
+    // Candidates by their loose boxes: a proxy's tight bounds are only refreshed when it leaves
+    // its loose box, and the caller's narrow test decides anyway.
     struct Tester : LeafVisitor {
         btBroadphaseAabbCallback* callback;
-        btVector3 min, max;
-        void Process(const btDbvtNode* leaf) {
-            auto* p = static_cast<Proxy*>(leaf->data);
-            if (TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, min, max)) callback->process(p);
-        }
+        void Process(const btDbvtNode* leaf) { callback->process(static_cast<Proxy*>(leaf->data)); }
     };
     Tester tester;
     tester.callback = &callback;
-    tester.min = aabbMin;
-    tester.max = aabbMax;
     btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
     for (auto& s : _sets)
         if (s->tree.m_root) s->tree.collideTV(s->tree.m_root, bounds, tester);

@@ -20,11 +20,19 @@ namespace engine::physics {
 struct BodyEntry;
 struct ColliderEntry;
 
+/// The broadphase box of an object the physics world moves itself (everything but dynamic
+/// bodies), kept beside the entry so that a move inside it touches neither Bullet nor the tree.
+struct LooseBox {
+    btVector3 min{0, 0, 0}, max{0, 0, 0};
+    btVector3 lastMin{0, 0, 0}; // tight box corner of the previous move: the move's length
+};
+
 /// User pointer of every Bullet collision object: which colliders it stands for.
 struct Proxy {
     BodyEntry* body = nullptr;       // the body the object belongs to, nullptr when static
     ColliderEntry* single = nullptr; // a collider's own object
     BodyEntry* compoundOf = nullptr; // a body's solid shape: children in BodyEntry::solids
+    LooseBox loose;
 };
 
 /// Whether world scale `now` still fits a shape built for world scale `built`.
@@ -47,6 +55,11 @@ struct ColliderEntry {
     int layer = 0;
     int compoundIndex = -1;
     size_t index = 0; // in WorldImpl::colliders
+    /// A rider's pose relative to its body, and the transform versions it was taken at: while
+    /// the collider's version minus the body's stays the same, only the body moved.
+    btTransform offset = btTransform::getIdentity();
+    uint64_t offsetVersion = UINT64_MAX;
+    Vec3 bodyScale; // the body's world scale when the offset was taken
 };
 
 struct BodyEntry {
@@ -60,8 +73,13 @@ struct BodyEntry {
     Proxy proxy;
     uint64_t version = UINT64_MAX;
     Vec3 velocityBeforeStep; // what collisions report as the speed of impact
+    Vec3 scale{1, 1, 1};     // world scale at the last move
     int layer = 0;
     bool inWorld = false;
+    /// In WorldImpl::kinematicMoved: its velocity from the last move is still to be worked out.
+    bool kinematicPending = false;
+    /// Its state turned non-finite and it was stopped (reported once).
+    bool frozen = false;
     size_t index = 0; // in WorldImpl::bodies
 };
 
