@@ -9,7 +9,7 @@ namespace {
 /// Room around a proxy's bounds before a move has to refit its loose box.
 constexpr btScalar Margin = 0.1f;
 /// A refitted box reaches this many of the proxy's last moves ahead, up to MaxStretch.
-constexpr btScalar PredictedMoves = 10.0f;
+constexpr btScalar PredictedMoves = 25.0f;
 constexpr btScalar MaxStretch = 1.0f;
 /// A refitted leaf is reinserted below the ancestor this many levels up rather than from the
 /// root: a small move stays in its neighbourhood and costs a few nodes.

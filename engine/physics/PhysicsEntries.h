@@ -59,7 +59,8 @@ struct ColliderEntry {
     /// the collider's version minus the body's stays the same, only the body moved.
     btTransform offset = btTransform::getIdentity();
     uint64_t offsetVersion = UINT64_MAX;
-    Vec3 bodyScale; // the body's world scale when the offset was taken
+    bool offsetTurned = false; // false: the rider is turned as its body
+    Vec3 bodyScale;            // the body's world scale when the offset was taken
 };
 
 struct BodyEntry {
@@ -80,7 +81,8 @@ struct BodyEntry {
     bool kinematicPending = false;
     /// Its state turned non-finite and it was stopped (reported once).
     bool frozen = false;
-    size_t index = 0; // in WorldImpl::bodies
+    size_t index = 0;               // in WorldImpl::bodies
+    size_t dynamicIndex = SIZE_MAX; // in WorldImpl::dynamics while the body is dynamic
 };
 
 } // namespace engine::physics

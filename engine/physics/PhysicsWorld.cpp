@@ -144,6 +144,8 @@ struct WorldImpl {
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     /// Kinematic bodies whose velocity from their last move is still to be worked out.
     std::vector<BodyEntry*> kinematicMoved;
+    /// Bodies the simulation moves, for the per-step loops that concern only them.
+    std::vector<BodyEntry*> dynamics;
 
     std::vector<PairState> pairs;    // touching after the last step, in report order
     std::vector<uint32_t> pairOrder; // indices into pairs, by key
@@ -276,8 +278,10 @@ struct WorldImpl {
             b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                                 btCollisionObject::CF_KINEMATIC_OBJECT);
             b.forceActivationState(DISABLE_DEACTIVATION);
+            SetDynamic(e, false);
             MarkKinematicMoved(e);
         } else {
+            SetDynamic(e, true);
             b.setMassProps(rb.mass(), LocalInertia(e, rb.mass()));
             b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
             if (b.getActivationState() == DISABLE_DEACTIVATION) b.forceActivationState(ACTIVE_TAG);
@@ -302,15 +306,47 @@ struct WorldImpl {
     void SaveKinematicStates(float dt) {
         size_t kept = 0;
         for (BodyEntry* e : kinematicMoved) {
+            if (e->dynamicIndex != SIZE_MAX || dt <= 0.0f) {
+                e->kinematicPending = false;
+                continue;
+            }
             btRigidBody& b = *e->body;
-            bool moved = !(b.getWorldTransform() == b.getInterpolationWorldTransform());
-            if (e->rb->isKinematic()) b.saveKinematicState(dt);
-            if (moved && e->rb->isKinematic())
+            const btTransform& now = b.getWorldTransform();
+            const btTransform& before = b.getInterpolationWorldTransform();
+            bool moved = !(now == before);
+            btVector3 linear, angular(0, 0, 0);
+            if (now.getBasis() == before.getBasis()) {
+                linear = (now.getOrigin() - before.getOrigin()) / dt; // walking without turning
+            } else {
+                btTransformUtil::calculateVelocity(before, now, dt, linear, angular);
+            }
+            b.setLinearVelocity(linear);
+            b.setAngularVelocity(angular);
+            b.setInterpolationLinearVelocity(linear);
+            b.setInterpolationAngularVelocity(angular);
+            b.setInterpolationWorldTransform(now);
+            if (moved)
                 kinematicMoved[kept++] = e;
             else
                 e->kinematicPending = false;
         }
         kinematicMoved.resize(kept);
+    }
+
+    /// Keeps `dynamics` (the bodies the simulation moves) in step with the kinematic switch.
+    void SetDynamic(BodyEntry& e, bool dynamic) {
+        if (dynamic == (e.dynamicIndex != SIZE_MAX)) return;
+        if (dynamic) {
+            e.dynamicIndex = dynamics.size();
+            dynamics.push_back(&e);
+            return;
+        }
+        size_t i = e.dynamicIndex;
+        PHYSICS_ASSERT(i < dynamics.size() && dynamics[i] == &e, "a dynamic body sits at its index");
+        dynamics[i] = dynamics.back();
+        dynamics[i]->dynamicIndex = i;
+        dynamics.pop_back();
+        e.dynamicIndex = SIZE_MAX;
     }
 
     /// The shape the body collides with: its one solid's own shape when that solid sits on the
@@ -393,6 +429,7 @@ struct WorldImpl {
     void DestroyBody(BodyEntry& e) {
         RemoveBodyFromWorld(e);
         if (e.kinematicPending) std::erase(kinematicMoved, &e);
+        SetDynamic(e, false);
         size_t i = e.index;
         PHYSICS_ASSERT(i < bodies.size() && bodies[i].get() == &e, "a body entry sits at its index");
         std::swap(bodies[i], bodies.back());
@@ -455,6 +492,9 @@ struct WorldImpl {
     static void TakeOffset(ColliderEntry& e, const btTransform& pose) {
         BodyEntry& b = *e.body;
         e.offset = b.body->getWorldTransform().inverse() * pose;
+        btQuaternion turn = e.offset.getRotation();
+        e.offsetTurned = std::fabs(std::fabs(turn.w()) - 1.0f) > 1e-6f;
+        if (!e.offsetTurned) e.offset.setBasis(btMatrix3x3::getIdentity());
         e.offsetVersion = e.version - b.version;
         e.bodyScale = b.scale;
     }
@@ -563,7 +603,14 @@ struct WorldImpl {
                 SameScale(body->scale, e.bodyScale)) {
                 // A rider of which only the body moved: placed from the body's pose.
                 e.version = v;
-                e.object->setWorldTransform(body->body->getWorldTransform() * e.offset);
+                const btTransform& bodyPose = body->body->getWorldTransform();
+                btTransform& pose = e.object->getWorldTransform();
+                if (e.offsetTurned) {
+                    pose = bodyPose * e.offset;
+                } else {
+                    pose.setBasis(bodyPose.getBasis());
+                    pose.setOrigin(bodyPose(e.offset.getOrigin()));
+                }
                 PushBounds(*e.object);
                 continue;
             }
@@ -598,9 +645,8 @@ struct WorldImpl {
     void ApplyBodySettings(float dt) {
         btVector3 g = ToBt(Physics::gravity());
         SaveKinematicStates(dt);
-        for (auto& bp : bodies) {
-            BodyEntry& e = *bp;
-            if (e.rb->isKinematic()) continue; // a kinematic body's impact speed is its velocity now
+        for (BodyEntry* bp : dynamics) {
+            BodyEntry& e = *bp; // a kinematic body's impact speed is its velocity now
             e.velocityBeforeStep = FromBt(e.body->getLinearVelocity());
             e.body->setGravity(e.rb->useGravity() ? g : btVector3(0, 0, 0));
             auto damping = [dt](float drag) {
@@ -635,9 +681,9 @@ struct WorldImpl {
     }
 
     void WriteBack() {
-        for (auto& bp : bodies) {
+        for (BodyEntry* bp : dynamics) {
             BodyEntry& e = *bp;
-            if (e.rb->isKinematic() || !e.body->isActive()) continue;
+            if (!e.body->isActive()) continue;
             const btTransform& pose = e.body->getWorldTransform();
             if (!Finite(pose) || !Finite(e.body->getLinearVelocity()) ||
                 !Finite(e.body->getAngularVelocity())) {
