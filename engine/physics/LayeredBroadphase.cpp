@@ -14,6 +14,8 @@ constexpr btScalar MaxStretch = 1.0f;
 /// A refitted leaf is reinserted below the ancestor this many levels up rather than from the
 /// root: a small move stays in its neighbourhood and costs a few nodes.
 constexpr int RefitLookahead = 2;
+/// How far up a refitted leaf looks for an ancestor that already holds its new box.
+constexpr int InPlaceLevels = 3;
 
 } // namespace
 
@@ -135,9 +137,27 @@ void LayeredBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     move.setMin(btVector3(MaxStretch, MaxStretch, MaxStretch));
     tight.Expand(btVector3(Margin, Margin, Margin));
     tight.SignedExpand(move);
-    p.set->tree.update(p.leaf, tight);
-    p.set->refitted = true;
+    if (!RefitInPlace(*p.leaf, tight)) {
+        p.set->tree.update(p.leaf, tight);
+        p.set->refitted = true;
+    }
     MarkMoved(p);
+}
+
+bool LayeredBroadphase::RefitInPlace(btDbvtNode& leaf, const btDbvtVolume& volume) {
+    // An ancestor a few levels up that already holds the new box keeps the tree as it is:
+    // the nodes below it are merged anew and still fit inside it. Walking on and reinserting
+    // would touch nodes all over a large tree.
+    btDbvtNode* holder = leaf.parent;
+    for (int up = 0; holder && !holder->volume.Contain(volume); ++up) {
+        if (up == InPlaceLevels) return false;
+        holder = holder->parent;
+    }
+    if (!holder) return false;
+    leaf.volume = volume;
+    for (btDbvtNode* n = leaf.parent; n != holder; n = n->parent)
+        Merge(n->childs[0]->volume, n->childs[1]->volume, n->volume);
+    return true;
 }
 
 void LayeredBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {

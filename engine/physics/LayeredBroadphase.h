@@ -60,6 +60,7 @@ private:
     Set& SetFor(int group);
     void MarkMoved(Proxy& p);
     void FindPairs(Proxy& p);
+    static bool RefitInPlace(btDbvtNode& leaf, const btDbvtVolume& volume);
 
     btHashedOverlappingPairCache _pairs;
     std::vector<std::unique_ptr<Set>> _sets;

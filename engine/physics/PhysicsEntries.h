@@ -21,10 +21,14 @@ struct BodyEntry;
 struct ColliderEntry;
 
 /// The broadphase box of an object the physics world moves itself (everything but dynamic
-/// bodies), kept beside the entry so that a move inside it touches neither Bullet nor the tree.
+/// bodies), kept beside the entry so that a move inside it touches neither Bullet nor the tree,
+/// and the object's local bounds, so that a move does not ask the shape.
 struct LooseBox {
     btVector3 min{0, 0, 0}, max{0, 0, 0};
     btVector3 lastMin{0, 0, 0}; // tight box corner of the previous move: the move's length
+    btVector3 localCenter{0, 0, 0}, localHalf{0, 0, 0};
+    btBroadphaseProxy* handle = nullptr; // nullptr: in Bullet's object list, or not in the world
+    bool round = false;                  // a sphere: its bounds do not turn with it
 };
 
 /// User pointer of every Bullet collision object: which colliders it stands for.
@@ -54,7 +58,8 @@ struct ColliderEntry {
     Vec3 scale;                    // world scale the shape was built for
     int layer = 0;
     int compoundIndex = -1;
-    size_t index = 0; // in WorldImpl::colliders
+    size_t index = 0;             // in WorldImpl::colliders
+    size_t otherIndex = SIZE_MAX; // in WorldImpl::others unless it rides a body
     /// A rider's pose relative to its body, and the transform versions it was taken at: while
     /// the collider's version minus the body's stays the same, only the body moved.
     btTransform offset = btTransform::getIdentity();
@@ -79,8 +84,9 @@ struct BodyEntry {
     bool inWorld = false;
     /// In WorldImpl::kinematicMoved: its velocity from the last move is still to be worked out.
     bool kinematicPending = false;
-    /// Its state turned non-finite and it was stopped (reported once).
+    /// Its state turned non-finite and it was stopped (reported once), until code moves it.
     bool frozen = false;
+    bool poseRefused = false;       // code moved it to a non-finite pose (reported once)
     size_t index = 0;               // in WorldImpl::bodies
     size_t dynamicIndex = SIZE_MAX; // in WorldImpl::dynamics while the body is dynamic
 };

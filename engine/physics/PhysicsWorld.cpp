@@ -32,8 +32,8 @@ namespace {
 /// Contact points this close count as touching (a rolling ball flickers at 0).
 constexpr float TouchDistance = 0.01f;
 /// Sync visits every body and collider each step, and their objects lie scattered in memory:
-/// asking for the objects of entries this far ahead early lets those fetches overlap.
-constexpr size_t PrefetchAhead = 8;
+/// asking for what lies this many entries ahead early lets those fetches overlap.
+constexpr size_t PrefetchStride = 4;
 
 inline void Prefetch(const void* p) {
     __builtin_prefetch(p);
@@ -142,6 +142,10 @@ struct WorldImpl {
 
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    /// Colliders that do not ride a body (static ones and body solids); riders are synced
+    /// with their body.
+    std::vector<ColliderEntry*> others;
+    std::vector<ColliderEntry*> rebuilds; // scratch of the sync: colliders to build anew
     /// Kinematic bodies whose velocity from their last move is still to be worked out.
     std::vector<BodyEntry*> kinematicMoved;
     /// Bodies the simulation moves, for the per-step loops that concern only them.
@@ -172,14 +176,6 @@ struct WorldImpl {
     static int Group(int layer) { return layer >= 0 && layer < Physics::LayerCount ? int(1u << layer) : 0; }
     static int Mask(int layer) { return int(Physics::CollisionMask(layer)); }
 
-    static void TightBox(const btCollisionObject& o, btVector3& min, btVector3& max) {
-        o.getCollisionShape()->getAabb(o.getWorldTransform(), min, max);
-        // Room for contacts about to form, as Bullet gives the objects it moves itself.
-        btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-        min -= threshold;
-        max += threshold;
-    }
-
     /// Dynamic bodies join Bullet's object list. Everything the world moves itself (kinematic
     /// bodies, triggers and solids riding on bodies, static colliders) only gets a broadphase
     /// proxy: Bullet's per-step loops over its object list would otherwise visit a whole crowd.
@@ -190,14 +186,41 @@ struct WorldImpl {
             world.addRigidBody(rb, group, mask);
             return;
         }
+        LooseBox& l = ProxyOf(o)->loose;
+        TakeLocalBox(o, l);
         btVector3 min, max;
-        TightBox(o, min, max);
+        BoxAt(o.getWorldTransform(), l, min, max);
         btBroadphaseProxy* proxy = broadphase.createProxy(min, max, o.getCollisionShape()->getShapeType(), &o,
                                                           group, mask, &dispatcher);
         o.setBroadphaseHandle(proxy);
-        LooseBox& l = ProxyOf(o)->loose;
+        l.handle = proxy;
         l.lastMin = min;
         broadphase.LooseBoxOf(proxy, l.min, l.max);
+    }
+
+    /// The shape's bounds in the object's own space, for BoxAt.
+    static void TakeLocalBox(const btCollisionObject& o, LooseBox& l) {
+        btVector3 lo, hi;
+        const btCollisionShape& shape = *o.getCollisionShape();
+        shape.getAabb(btTransform::getIdentity(), lo, hi);
+        l.localCenter = (lo + hi) * 0.5f;
+        l.localHalf = (hi - lo) * 0.5f;
+        l.round = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    }
+
+    /// World bounds at `pose` from the local ones, with room for contacts about to form, as
+    /// Bullet gives the objects it moves itself.
+    static void BoxAt(const btTransform& pose, const LooseBox& l, btVector3& min, btVector3& max) {
+        btVector3 center = pose(l.localCenter);
+        btVector3 extent = l.localHalf;
+        if (!l.round) {
+            const btMatrix3x3& b = pose.getBasis();
+            extent = btVector3(b[0].absolute().dot(l.localHalf), b[1].absolute().dot(l.localHalf),
+                               b[2].absolute().dot(l.localHalf));
+        }
+        extent += btVector3(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        min = center - extent;
+        max = center + extent;
     }
     void AddObject(btCollisionObject& o, int layer) { AddObject(o, Group(layer), Mask(layer)); }
 
@@ -214,26 +237,26 @@ struct WorldImpl {
         broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
         broadphase.destroyProxy(proxy, &dispatcher);
         o.setBroadphaseHandle(nullptr);
+        ProxyOf(o)->loose.handle = nullptr;
     }
 
-    /// Pushes the bounds of an object the world moves itself: a move inside its loose box
-    /// costs no tree work.
-    void PushBounds(btCollisionObject& o) {
-        btBroadphaseProxy* proxy = o.getBroadphaseHandle();
-        if (!proxy) return;
-        if (o.getWorldArrayIndex() >= 0) {
-            world.updateSingleAabb(&o);
+    /// Pushes the bounds of a moved object (`l` is its proxy's loose box). For an object the
+    /// world moves itself, a move inside its loose box touches neither Bullet nor the tree.
+    void PushBounds(btCollisionObject& o, LooseBox& l) {
+        if (!l.handle) {
+            if (o.getBroadphaseHandle()) world.updateSingleAabb(&o); // a dynamic body
             return;
         }
         btVector3 min, max;
-        TightBox(o, min, max);
-        LooseBox& l = ProxyOf(o)->loose;
+        BoxAt(o.getWorldTransform(), l, min, max);
         btVector3 move = min - l.lastMin;
         l.lastMin = min;
         if (Inside(l, min, max)) return;
-        broadphase.Move(proxy, min, max, move);
-        broadphase.LooseBoxOf(proxy, l.min, l.max);
+        broadphase.Move(l.handle, min, max, move);
+        broadphase.LooseBoxOf(l.handle, l.min, l.max);
     }
+    void PushBounds(BodyEntry& e) { PushBounds(*e.body, e.proxy.loose); }
+    void PushBounds(ColliderEntry& e) { PushBounds(*e.object, e.proxy.loose); }
 
     // ---- bodies ----
 
@@ -384,7 +407,8 @@ struct WorldImpl {
         ApplyMass(e);
         if (wasInWorld) {
             AddBodyToWorld(e);
-            PushBounds(*e.body);
+            TakeLocalBox(*e.body, e.proxy.loose);
+            PushBounds(e);
         }
     }
 
@@ -465,6 +489,7 @@ struct WorldImpl {
         if (!e.shape) return; // nothing to collide with; stays out of the simulation
         if (body && !c.isTrigger() && c.CanMoveWithBody()) {
             body->solids.push_back(&e);
+            AddOther(e);
             RebuildCompound(*body);
             return;
         }
@@ -482,6 +507,7 @@ struct WorldImpl {
         } else {
             o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
             o.setActivationState(ISLAND_SLEEPING);
+            AddOther(e);
         }
         AddObject(o, e.layer);
         if (body) TakeOffset(e, o.getWorldTransform());
@@ -499,7 +525,23 @@ struct WorldImpl {
         e.bodyScale = b.scale;
     }
 
+    void AddOther(ColliderEntry& e) {
+        PHYSICS_ASSERT(e.otherIndex == SIZE_MAX, "a collider is in the static and solid list once");
+        e.otherIndex = others.size();
+        others.push_back(&e);
+    }
+    void RemoveOther(ColliderEntry& e) {
+        size_t i = e.otherIndex;
+        if (i == SIZE_MAX) return;
+        PHYSICS_ASSERT(i < others.size() && others[i] == &e, "a collider sits at its index in the list");
+        others[i] = others.back();
+        others[i]->otherIndex = i;
+        others.pop_back();
+        e.otherIndex = SIZE_MAX;
+    }
+
     void Detach(ColliderEntry& e) {
+        RemoveOther(e);
         if (e.object) {
             RemoveObject(*e.object);
             e.object.reset();
@@ -549,93 +591,128 @@ struct WorldImpl {
             matrixVersion = Physics::matrixVersion();
             RefreshFilters();
         }
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            if (i + PrefetchAhead < bodies.size()) Prefetch(bodies[i + PrefetchAhead].get());
-            if (i + PrefetchAhead / 2 < bodies.size()) {
-                const BodyEntry& next = *bodies[i + PrefetchAhead / 2];
+        // Entries, their objects and their riders lie scattered in memory: each stage asks
+        // for what the next stage will read a few bodies ahead, so that the fetches overlap.
+        size_t n = bodies.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 3 * PrefetchStride < n) Prefetch(bodies[i + 3 * PrefetchStride].get());
+            if (i + 2 * PrefetchStride < n) {
+                const BodyEntry& next = *bodies[i + 2 * PrefetchStride];
                 Prefetch(&next.owner->transform());
+                Prefetch(next.riders.data());
+            }
+            if (i + PrefetchStride < n) {
+                const BodyEntry& next = *bodies[i + PrefetchStride];
                 Prefetch(&next.body->getWorldTransform());
+                for (const ColliderEntry* r : next.riders) {
+                    Prefetch(r);
+                    Prefetch(reinterpret_cast<const char*>(r) + 64);
+                }
             }
+            if (i + 1 < n)
+                for (const ColliderEntry* r : bodies[i + 1]->riders) {
+                    Prefetch(&r->owner->transform());
+                    Prefetch(&r->object->getWorldTransform());
+                }
             BodyEntry& e = *bodies[i];
-            const Transform& t = e.owner->transform();
-            if (e.layer != e.owner->layer() && e.inWorld) {
-                RemoveBodyFromWorld(e);
-                AddBodyToWorld(e);
-            }
-            uint64_t v = t.version();
-            if (v == e.version) continue;
-            e.version = v;
-            btTransform pose = ObjectPose(t);
-            if (!Finite(pose)) {
-                // Moved by code to a place that is no place: the body stays where it was.
-                if (!e.frozen)
-                    Log::Error("[Physics] " + e.owner->Path() + ": moved to a non-finite pose; ignored");
-                e.frozen = true;
-                continue;
-            }
-            e.scale = t.lossyScale();
-            btRigidBody& b = *e.body;
-            b.setWorldTransform(pose);
-            if (!e.rb->isKinematic()) {
-                // Moved by code: a teleport that keeps the velocity.
-                b.setInterpolationWorldTransform(pose);
-                b.activate(true);
-            } else {
-                MarkKinematicMoved(e);
-            }
-            PushBounds(b); // the step refreshes only what the simulation moves
+            SyncBody(e);
+            for (ColliderEntry* r : e.riders)
+                SyncCollider(*r);
         }
-        for (size_t i = 0; i < colliders.size(); ++i) {
-            if (i + PrefetchAhead < colliders.size()) Prefetch(colliders[i + PrefetchAhead].get());
-            if (i + PrefetchAhead / 2 < colliders.size()) {
-                const ColliderEntry& next = *colliders[i + PrefetchAhead / 2];
-                Prefetch(&next.owner->transform());
-                if (next.object) Prefetch(&next.object->getWorldTransform());
+        for (size_t i = 0; i < others.size(); ++i) {
+            if (i + 2 * PrefetchStride < others.size()) Prefetch(others[i + 2 * PrefetchStride]);
+            if (i + PrefetchStride < others.size()) Prefetch(&others[i + PrefetchStride]->owner->transform());
+            SyncCollider(*others[i]);
+        }
+        for (ColliderEntry* e : rebuilds) {
+            BodyEntry* body = e->body;
+            Detach(*e);
+            Attach(*e, body);
+        }
+        rebuilds.clear();
+    }
+
+    void SyncBody(BodyEntry& e) {
+        const Transform& t = e.owner->transform();
+        if (e.layer != e.owner->layer() && e.inWorld) {
+            RemoveBodyFromWorld(e);
+            AddBodyToWorld(e);
+        }
+        uint64_t v = t.version();
+        if (v == e.version) return;
+        e.version = v;
+        btTransform pose = ObjectPose(t);
+        if (!Finite(pose)) {
+            // Moved by code to a place that is no place: the body stays where it was.
+            if (!e.poseRefused)
+                Log::Error("[Physics] " + e.owner->Path() + ": moved to a non-finite pose; ignored");
+            e.poseRefused = true;
+            return;
+        }
+        e.poseRefused = false;
+        e.scale = t.lossyScale();
+        btRigidBody& b = *e.body;
+        b.setWorldTransform(pose);
+        if (!e.rb->isKinematic()) {
+            // Moved by code: a teleport that keeps the velocity (and takes back a frozen body).
+            b.setInterpolationWorldTransform(pose);
+            if (e.frozen) {
+                e.frozen = false;
+                b.forceActivationState(ACTIVE_TAG);
             }
-            ColliderEntry& e = *colliders[i];
-            if (!e.shape) continue;
-            const Transform& t = e.owner->transform();
-            uint64_t v = t.version();
-            int layer = e.owner->layer();
-            if (v == e.version && layer == e.layer) continue;
-            BodyEntry* body = e.body;
-            if (layer == e.layer && e.object && body && v - body->version == e.offsetVersion &&
-                SameScale(body->scale, e.bodyScale)) {
-                // A rider of which only the body moved: placed from the body's pose.
-                e.version = v;
-                const btTransform& bodyPose = body->body->getWorldTransform();
-                btTransform& pose = e.object->getWorldTransform();
-                if (e.offsetTurned) {
-                    pose = bodyPose * e.offset;
-                } else {
-                    pose.setBasis(bodyPose.getBasis());
-                    pose.setOrigin(bodyPose(e.offset.getOrigin()));
-                }
-                PushBounds(*e.object);
-                continue;
-            }
-            if (layer != e.layer || !SameScale(t.lossyScale(), e.scale)) {
-                Detach(e);
-                Attach(e, body);
-                continue;
-            }
+            b.activate(true);
+        } else {
+            MarkKinematicMoved(e);
+        }
+        PushBounds(e); // the step refreshes only what the simulation moves
+    }
+
+    /// Pushes a collider moved by code (or with its body); one whose layer or scale changed is
+    /// queued to be built anew once the lists are walked.
+    void SyncCollider(ColliderEntry& e) {
+        if (!e.shape) return;
+        const Transform& t = e.owner->transform();
+        uint64_t v = t.version();
+        int layer = e.owner->layer();
+        if (v == e.version && layer == e.layer) return;
+        BodyEntry* body = e.body;
+        if (layer == e.layer && e.object && body && v - body->version == e.offsetVersion &&
+            SameScale(body->scale, e.bodyScale)) {
+            // A rider of which only the body moved: placed from the body's pose.
             e.version = v;
-            if (e.object) {
-                btTransform pose = ColliderPose(*e.collider);
-                if (!Finite(pose)) continue; // its body or object was refused the move
-                e.object->setWorldTransform(pose);
-                if (body) TakeOffset(e, pose);
-                PushBounds(*e.object);
-            } else if (e.body && &e.collider->sceneObject() != &e.body->rb->sceneObject()) {
-                // A solid on a child object: keep its place inside the body's shape.
-                btTransform local = ObjectPose(e.body->rb->transform()).inverse() * ColliderPose(*e.collider);
-                const btTransform& old = e.body->compound->getChildTransform(e.compoundIndex);
-                btQuaternion dq = local.getRotation() - old.getRotation();
-                if (Finite(local) &&
-                    (!(local.getOrigin() - old.getOrigin()).fuzzyZero() || dq.length2() > SIMD_EPSILON)) {
-                    e.body->compound->updateChildTransform(e.compoundIndex, local, true);
-                    PushBounds(*e.body->body);
-                }
+            const btTransform& bodyPose = body->body->getWorldTransform();
+            btTransform& pose = e.object->getWorldTransform();
+            if (e.offsetTurned) {
+                pose = bodyPose * e.offset;
+            } else {
+                pose.setBasis(bodyPose.getBasis());
+                pose.setOrigin(bodyPose(e.offset.getOrigin()));
+            }
+            PushBounds(e);
+            return;
+        }
+        if (layer != e.layer || !SameScale(t.lossyScale(), e.scale)) {
+            e.version = v;
+            rebuilds.push_back(&e);
+            return;
+        }
+        e.version = v;
+        if (e.object) {
+            btTransform pose = ColliderPose(*e.collider);
+            if (!Finite(pose)) return; // its body or object was refused the move
+            e.object->setWorldTransform(pose);
+            if (body) TakeOffset(e, pose);
+            PushBounds(e);
+        } else if (body && e.owner != body->owner) {
+            // A solid on a child object: keep its place inside the body's shape.
+            btTransform local = ObjectPose(body->rb->transform()).inverse() * ColliderPose(*e.collider);
+            const btTransform& old = body->compound->getChildTransform(e.compoundIndex);
+            btQuaternion dq = local.getRotation() - old.getRotation();
+            if (Finite(local) &&
+                (!(local.getOrigin() - old.getOrigin()).fuzzyZero() || dq.length2() > SIMD_EPSILON)) {
+                body->compound->updateChildTransform(e.compoundIndex, local, true);
+                TakeLocalBox(*body->body, body->proxy.loose);
+                PushBounds(*body);
             }
         }
     }
@@ -677,7 +754,9 @@ struct WorldImpl {
         b.setInterpolationLinearVelocity(btVector3(0, 0, 0));
         b.setInterpolationAngularVelocity(btVector3(0, 0, 0));
         b.clearForces();
-        PushBounds(b);
+        // Out of the simulation until code moves it: others still meet it where it stopped.
+        b.forceActivationState(DISABLE_SIMULATION);
+        PushBounds(e);
     }
 
     void WriteBack() {
