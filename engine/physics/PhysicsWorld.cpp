@@ -762,6 +762,12 @@ struct WorldImpl {
     void WriteBack() {
         for (BodyEntry* bp : dynamics) {
             BodyEntry& e = *bp;
+            if (e.frozen) {
+                // Contacts may still push it; it stays put at rest until code moves it.
+                e.body->setLinearVelocity(btVector3(0, 0, 0));
+                e.body->setAngularVelocity(btVector3(0, 0, 0));
+                continue;
+            }
             if (!e.body->isActive()) continue;
             const btTransform& pose = e.body->getWorldTransform();
             if (!Finite(pose) || !Finite(e.body->getLinearVelocity()) ||
