@@ -32,12 +32,22 @@ namespace {
 /// Contact points this close count as touching (a rolling ball flickers at 0).
 constexpr float TouchDistance = 0.01f;
 /// Sync visits every body and collider each step, and their objects lie scattered in memory:
-/// asking for what lies this many entries ahead early lets those fetches overlap.
-constexpr size_t PrefetchStride = 4;
+/// asking for what lies this many items ahead early lets those fetches overlap.
+constexpr size_t PrefetchAhead = 8;
+/// Cache lines of an entry that a sync may read.
+constexpr int EntryLines = 4;
 
 inline void Prefetch(const void* p) {
     __builtin_prefetch(p);
 }
+
+/// One object the sync visits: a body or a collider, with the addresses it will read.
+struct SyncItem {
+    BodyEntry* body = nullptr;
+    ColliderEntry* collider = nullptr;
+    const Transform* transform = nullptr;
+    const btCollisionObject* object = nullptr;
+};
 
 /// A pair of colliders by their object ids, the lower first.
 struct PairKey {
@@ -146,6 +156,8 @@ struct WorldImpl {
     /// with their body.
     std::vector<ColliderEntry*> others;
     std::vector<ColliderEntry*> rebuilds; // scratch of the sync: colliders to build anew
+    std::vector<SyncItem> order;          // what the sync visits, in its order
+    bool orderStale = true;
     /// Kinematic bodies whose velocity from their last move is still to be worked out.
     std::vector<BodyEntry*> kinematicMoved;
     /// Bodies the simulation moves, for the per-step loops that concern only them.
@@ -445,6 +457,7 @@ struct WorldImpl {
         BodyEntry* raw = e.get();
         raw->index = bodies.size();
         bodies.push_back(std::move(e));
+        orderStale = true;
         ApplyMass(*raw);
         AddBodyToWorld(*raw);
         return raw;
@@ -452,6 +465,7 @@ struct WorldImpl {
 
     void DestroyBody(BodyEntry& e) {
         RemoveBodyFromWorld(e);
+        orderStale = true;
         if (e.kinematicPending) std::erase(kinematicMoved, &e);
         SetDynamic(e, false);
         size_t i = e.index;
@@ -477,6 +491,7 @@ struct WorldImpl {
     /// Builds the Bullet side of a collider under `body` (nullptr: static).
     void Attach(ColliderEntry& e, BodyEntry* body) {
         Collider& c = *e.collider;
+        orderStale = true;
         e.body = body;
         e.proxy = Proxy{};
         e.proxy.body = body;
@@ -541,6 +556,7 @@ struct WorldImpl {
     }
 
     void Detach(ColliderEntry& e) {
+        orderStale = true;
         RemoveOther(e);
         if (e.object) {
             RemoveObject(*e.object);
@@ -591,38 +607,28 @@ struct WorldImpl {
             matrixVersion = Physics::matrixVersion();
             RefreshFilters();
         }
-        // Entries, their objects and their riders lie scattered in memory: each stage asks
-        // for what the next stage will read a few bodies ahead, so that the fetches overlap.
-        size_t n = bodies.size();
+        if (orderStale) BuildOrder();
+        // The entries and objects lie scattered in memory, their addresses side by side in the
+        // order: asking for those a few items ahead lets the fetches overlap.
+        size_t n = order.size();
         for (size_t i = 0; i < n; ++i) {
-            if (i + 3 * PrefetchStride < n) Prefetch(bodies[i + 3 * PrefetchStride].get());
-            if (i + 2 * PrefetchStride < n) {
-                const BodyEntry& next = *bodies[i + 2 * PrefetchStride];
-                Prefetch(&next.owner->transform());
-                Prefetch(next.riders.data());
+            if (i + PrefetchAhead < n) {
+                const SyncItem& next = order[i + PrefetchAhead];
+                const char* entry = next.body
+                                        ? static_cast<const char*>(static_cast<const void*>(next.body))
+                                        : static_cast<const char*>(static_cast<const void*>(next.collider));
+                for (int line = 0; line < EntryLines; ++line)
+                    Prefetch(entry + line * 64);
+                const char* t = static_cast<const char*>(static_cast<const void*>(next.transform));
+                Prefetch(t - 16); // the object's layer sits just before its transform
+                Prefetch(t + 48);
+                if (next.object) Prefetch(&next.object->getWorldTransform());
             }
-            if (i + PrefetchStride < n) {
-                const BodyEntry& next = *bodies[i + PrefetchStride];
-                Prefetch(&next.body->getWorldTransform());
-                for (const ColliderEntry* r : next.riders) {
-                    Prefetch(r);
-                    Prefetch(reinterpret_cast<const char*>(r) + 64);
-                }
-            }
-            if (i + 1 < n)
-                for (const ColliderEntry* r : bodies[i + 1]->riders) {
-                    Prefetch(&r->owner->transform());
-                    Prefetch(&r->object->getWorldTransform());
-                }
-            BodyEntry& e = *bodies[i];
-            SyncBody(e);
-            for (ColliderEntry* r : e.riders)
-                SyncCollider(*r);
-        }
-        for (size_t i = 0; i < others.size(); ++i) {
-            if (i + 2 * PrefetchStride < others.size()) Prefetch(others[i + 2 * PrefetchStride]);
-            if (i + PrefetchStride < others.size()) Prefetch(&others[i + PrefetchStride]->owner->transform());
-            SyncCollider(*others[i]);
+            const SyncItem& item = order[i];
+            if (item.body)
+                SyncBody(*item.body);
+            else
+                SyncCollider(*item.collider);
         }
         for (ColliderEntry* e : rebuilds) {
             BodyEntry* body = e->body;
@@ -630,6 +636,20 @@ struct WorldImpl {
             Attach(*e, body);
         }
         rebuilds.clear();
+    }
+
+    /// The sync's visiting order: each body, then its riders (while the body's transform is
+    /// at hand); then the colliders that ride nothing. Rebuilt after a change of the lists.
+    void BuildOrder() {
+        order.clear();
+        for (auto& b : bodies) {
+            order.push_back({b.get(), nullptr, &b->owner->transform(), b->body.get()});
+            for (ColliderEntry* r : b->riders)
+                order.push_back({nullptr, r, &r->owner->transform(), r->object.get()});
+        }
+        for (ColliderEntry* c : others)
+            order.push_back({nullptr, c, &c->owner->transform(), c->object.get()});
+        orderStale = false;
     }
 
     void SyncBody(BodyEntry& e) {
