@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -150,12 +151,25 @@ void BM_StandingCrowdPhysicsStep(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_CrowdPhysicsStep)->Arg(100)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StandingCrowdPhysicsStep)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+/// ROLLPAINT_BENCH_STEPS=n runs exactly n measured steps per benchmark (instruction counts
+/// that do not depend on how fast the machine was).
+int main(int argc, char** argv) {
+    const char* steps = std::getenv("ROLLPAINT_BENCH_STEPS");
+    long fixed = steps ? std::strtol(steps, nullptr, 10) : 0;
+    for (int people : {100, 1000, 2000, 5000}) {
+        struct Kind {
+            const char* name;
+            void (*run)(benchmark::State&);
+        };
+        for (Kind k : {Kind{"BM_CrowdPhysicsStep", BM_CrowdPhysicsStep},
+                       Kind{"BM_StandingCrowdPhysicsStep", BM_StandingCrowdPhysicsStep}}) {
+            auto* b = benchmark::RegisterBenchmark(k.name, k.run)->Arg(people)->Unit(benchmark::kMicrosecond);
+            if (fixed > 0) b->Iterations(fixed);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

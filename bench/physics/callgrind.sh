@@ -2,15 +2,16 @@
 # Instructions per person-step of the crowd benchmark, counted by callgrind inside the measured
 # physics step only (deterministic, unlike times on a shared machine).
 #   bench/physics/callgrind.sh [bench_physics binary] [people] [Crowd|StandingCrowd]
-# Default: build/release/bench/bench_physics, 1000 people, walking.
+# Default: build/release/bench/bench_physics, 1000 people, walking, 200 steps
+# (ROLLPAINT_BENCH_STEPS).
 set -euo pipefail
 bin=${1:-build/release/bench/bench_physics}
 people=${2:-1000}
 kind=${3:-Crowd}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-valgrind --tool=callgrind --callgrind-out-file="$out/cg.out" --toggle-collect='*MeasuredStep*' \
-    "$bin" --benchmark_filter="BM_${kind}PhysicsStep/${people}\$" --benchmark_min_time=1 >/dev/null 2>"$out/log"
+ROLLPAINT_BENCH_STEPS=${ROLLPAINT_BENCH_STEPS:-200} valgrind --tool=callgrind --callgrind-out-file="$out/cg.out" --toggle-collect='*MeasuredStep*' \
+    "$bin" --benchmark_filter="^BM_${kind}PhysicsStep/${people}(/|\$)" >/dev/null 2>"$out/log"
 # Total instructions collected, and how often the measured step ran (its calls of the world's
 # step: calls into it are not seen while collection is off).
 ir=$(awk '/^summary:/ {print $2}' "$out/cg.out")

@@ -64,8 +64,8 @@ struct ColliderEntry {
     /// the collider's version minus the body's stays the same, only the body moved.
     btTransform offset = btTransform::getIdentity();
     uint64_t offsetVersion = UINT64_MAX;
-    bool offsetTurned = false; // false: the rider is turned as its body
-    Vec3 bodyScale;            // the body's world scale when the offset was taken
+    bool offsetTurned = false;     // false: the rider is turned as its body
+    uint32_t bodyScaleVersion = 0; // the body's scale version when the offset was taken
 };
 
 struct BodyEntry {
@@ -78,8 +78,10 @@ struct BodyEntry {
     std::vector<ColliderEntry*> riders; // own-object colliders that move with the body
     Proxy proxy;
     uint64_t version = UINT64_MAX;
-    Vec3 velocityBeforeStep; // what collisions report as the speed of impact
-    Vec3 scale{1, 1, 1};     // world scale at the last move
+    Vec3 velocityBeforeStep;   // what collisions report as the speed of impact
+    Vec3 scale{1, 1, 1};       // world scale at the last move (kept while it has riders)
+    uint32_t scaleVersion = 0; // bumped when that scale changes
+    bool unturned = false;     // no rotation at the last move: bounds need no turning
     int layer = 0;
     bool inWorld = false;
     /// In WorldImpl::kinematicMoved: its velocity from the last move is still to be worked out.

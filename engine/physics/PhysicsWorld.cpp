@@ -102,9 +102,23 @@ bool Finite(float v) {
 bool Finite(const btVector3& v) {
     return Finite(v.x()) && Finite(v.y()) && Finite(v.z());
 }
+/// Every value finite: a sum times zero is zero then, and NaN as soon as one is NaN or
+/// infinite (positions near the float limit aside, which no scene reaches).
 bool Finite(const btTransform& t) {
     const btMatrix3x3& m = t.getBasis();
-    return Finite(t.getOrigin()) && Finite(m[0]) && Finite(m[1]) && Finite(m[2]);
+    btVector3 zero = (t.getOrigin() + m[0] + m[1] + m[2]) * 0.0f;
+    return zero.x() == 0.0f && zero.y() == 0.0f && zero.z() == 0.0f;
+}
+
+/// Whether a rotation is none at all (people who walk without turning): bounds then need no
+/// turning either.
+bool Unturned(const btMatrix3x3& b) {
+    return b[0].x() == 1.0f && b[1].y() == 1.0f && b[2].z() == 1.0f && b[0].y() == 0.0f && b[0].z() == 0.0f &&
+           b[1].x() == 0.0f && b[1].z() == 0.0f && b[2].x() == 0.0f && b[2].y() == 0.0f;
+}
+
+bool Unturned(Quat q) {
+    return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f;
 }
 
 /// Whether [min, max] lies inside the loose box.
@@ -201,7 +215,7 @@ struct WorldImpl {
         LooseBox& l = ProxyOf(o)->loose;
         TakeLocalBox(o, l);
         btVector3 min, max;
-        BoxAt(o.getWorldTransform(), l, min, max);
+        BoxAt(o.getWorldTransform(), l, Unturned(o.getWorldTransform().getBasis()), min, max);
         btBroadphaseProxy* proxy = broadphase.createProxy(min, max, o.getCollisionShape()->getShapeType(), &o,
                                                           group, mask, &dispatcher);
         o.setBroadphaseHandle(proxy);
@@ -222,13 +236,20 @@ struct WorldImpl {
 
     /// World bounds at `pose` from the local ones, with room for contacts about to form, as
     /// Bullet gives the objects it moves itself.
-    static void BoxAt(const btTransform& pose, const LooseBox& l, btVector3& min, btVector3& max) {
-        btVector3 center = pose(l.localCenter);
+    /// `unturned`: the pose has no rotation (known to the caller more cheaply than from the
+    /// matrix).
+    static inline void BoxAt(const btTransform& pose, const LooseBox& l, bool unturned, btVector3& min,
+                             btVector3& max) {
+        const btMatrix3x3& b = pose.getBasis();
         btVector3 extent = l.localHalf;
-        if (!l.round) {
-            const btMatrix3x3& b = pose.getBasis();
-            extent = btVector3(b[0].absolute().dot(l.localHalf), b[1].absolute().dot(l.localHalf),
-                               b[2].absolute().dot(l.localHalf));
+        btVector3 center;
+        if (unturned) {
+            center = pose.getOrigin() + l.localCenter;
+        } else {
+            center = pose(l.localCenter);
+            if (!l.round)
+                extent = btVector3(b[0].absolute().dot(l.localHalf), b[1].absolute().dot(l.localHalf),
+                                   b[2].absolute().dot(l.localHalf));
         }
         extent += btVector3(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
         min = center - extent;
@@ -254,21 +275,27 @@ struct WorldImpl {
 
     /// Pushes the bounds of a moved object (`l` is its proxy's loose box). For an object the
     /// world moves itself, a move inside its loose box touches neither Bullet nor the tree.
-    void PushBounds(btCollisionObject& o, LooseBox& l) {
+    void PushBounds(btCollisionObject& o, LooseBox& l, bool unturned) {
         if (!l.handle) {
             if (o.getBroadphaseHandle()) world.updateSingleAabb(&o); // a dynamic body
             return;
         }
         btVector3 min, max;
-        BoxAt(o.getWorldTransform(), l, min, max);
+        BoxAt(o.getWorldTransform(), l, unturned, min, max);
         btVector3 move = min - l.lastMin;
         l.lastMin = min;
         if (Inside(l, min, max)) return;
         broadphase.Move(l.handle, min, max, move);
         broadphase.LooseBoxOf(l.handle, l.min, l.max);
     }
-    void PushBounds(BodyEntry& e) { PushBounds(*e.body, e.proxy.loose); }
-    void PushBounds(ColliderEntry& e) { PushBounds(*e.object, e.proxy.loose); }
+    void PushBounds(BodyEntry& e) { PushBounds(*e.body, e.proxy.loose, e.unturned); }
+    void PushBounds(ColliderEntry& e) {
+        PushBounds(*e.object, e.proxy.loose, Unturned(e.object->getWorldTransform().getBasis()));
+    }
+    /// A rider placed from its body: turned only if the body or its offset is.
+    void PushRiderBounds(ColliderEntry& e) {
+        PushBounds(*e.object, e.proxy.loose, e.body->unturned && !e.offsetTurned);
+    }
 
     // ---- bodies ----
 
@@ -348,10 +375,11 @@ struct WorldImpl {
             btRigidBody& b = *e->body;
             const btTransform& now = b.getWorldTransform();
             const btTransform& before = b.getInterpolationWorldTransform();
-            bool moved = !(now == before);
+            bool sameBasis = now.getBasis() == before.getBasis();
+            bool moved = !sameBasis || !(now.getOrigin() == before.getOrigin());
             btVector3 linear, angular(0, 0, 0);
-            if (now.getBasis() == before.getBasis()) {
-                linear = (now.getOrigin() - before.getOrigin()) / dt; // walking without turning
+            if (sameBasis) {
+                linear = (now.getOrigin() - before.getOrigin()) * (1.0f / dt); // walking without turning
             } else {
                 btTransformUtil::calculateVelocity(before, now, dt, linear, angular);
             }
@@ -449,6 +477,7 @@ struct WorldImpl {
         e->proxy.compoundOf = e.get();
         e->body->setUserPointer(&e->proxy);
         e->body->setWorldTransform(ObjectPose(rb.transform()));
+        e->unturned = Unturned(rb.transform().rotation());
         e->body->setInterpolationWorldTransform(e->body->getWorldTransform());
         e->body->setLinearVelocity(ToBt(rb._pendingVelocity));
         e->body->setAngularVelocity(ToBt(rb._pendingAngularVelocity));
@@ -537,7 +566,8 @@ struct WorldImpl {
         e.offsetTurned = std::fabs(std::fabs(turn.w()) - 1.0f) > 1e-6f;
         if (!e.offsetTurned) e.offset.setBasis(btMatrix3x3::getIdentity());
         e.offsetVersion = e.version - b.version;
-        e.bodyScale = b.scale;
+        b.scale = b.rb->transform().lossyScale(); // may be stale while the body had no riders
+        e.bodyScaleVersion = b.scaleVersion;
     }
 
     void AddOther(ColliderEntry& e) {
@@ -661,7 +691,9 @@ struct WorldImpl {
         uint64_t v = t.version();
         if (v == e.version) return;
         e.version = v;
-        btTransform pose = ObjectPose(t);
+        Quat rotation = t.rotation();
+        btTransform pose = Unturned(rotation) ? btTransform(btMatrix3x3::getIdentity(), ToBt(t.position()))
+                                              : ToBt(t.position(), rotation);
         if (!Finite(pose)) {
             // Moved by code to a place that is no place: the body stays where it was.
             if (!e.poseRefused)
@@ -670,7 +702,15 @@ struct WorldImpl {
             return;
         }
         e.poseRefused = false;
-        e.scale = t.lossyScale();
+        if (!e.riders.empty()) {
+            // Riders follow by their offset only while the body keeps its scale.
+            Vec3 scale = t.lossyScale();
+            if (!SameScale(scale, e.scale)) {
+                e.scale = scale;
+                ++e.scaleVersion;
+            }
+        }
+        e.unturned = Unturned(rotation);
         btRigidBody& b = *e.body;
         b.setWorldTransform(pose);
         if (!e.rb->isKinematic()) {
@@ -697,7 +737,7 @@ struct WorldImpl {
         if (v == e.version && layer == e.layer) return;
         BodyEntry* body = e.body;
         if (layer == e.layer && e.object && body && v - body->version == e.offsetVersion &&
-            SameScale(body->scale, e.bodyScale)) {
+            e.bodyScaleVersion == body->scaleVersion) {
             // A rider of which only the body moved: placed from the body's pose.
             e.version = v;
             const btTransform& bodyPose = body->body->getWorldTransform();
@@ -708,7 +748,7 @@ struct WorldImpl {
                 pose.setBasis(bodyPose.getBasis());
                 pose.setOrigin(bodyPose(e.offset.getOrigin()));
             }
-            PushBounds(e);
+            PushRiderBounds(e);
             return;
         }
         if (layer != e.layer || !SameScale(t.lossyScale(), e.scale)) {
@@ -768,6 +808,7 @@ struct WorldImpl {
         if (!Finite(last)) last = b.getInterpolationWorldTransform();
         if (!Finite(last)) last.setIdentity();
         b.setWorldTransform(last);
+        e.unturned = Unturned(last.getBasis());
         b.setInterpolationWorldTransform(last);
         b.setLinearVelocity(btVector3(0, 0, 0));
         b.setAngularVelocity(btVector3(0, 0, 0));
@@ -796,7 +837,9 @@ struct WorldImpl {
                 continue;
             }
             Transform& t = e.rb->transform();
-            t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            Quat rotation = FromBt(pose.getRotation());
+            t.SetPositionAndRotation(FromBt(pose.getOrigin()), rotation);
+            e.unturned = Unturned(pose.getBasis()); // its riders follow this pose
             e.version = t.version();
         }
     }
