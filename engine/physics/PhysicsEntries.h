@@ -84,8 +84,9 @@ struct BodyEntry {
     bool unturned = false;     // no rotation at the last move: bounds need no turning
     int layer = 0;
     bool inWorld = false;
-    /// In WorldImpl::kinematicMoved: its velocity from the last move is still to be worked out.
+    /// Its velocity from its last move is still to be worked out by the next step.
     bool kinematicPending = false;
+    bool savedUnturned = false; // the pose its kinematic velocity was last taken from had no turn
     /// Its state turned non-finite and it was stopped (reported once), until code moves it.
     bool frozen = false;
     bool poseRefused = false;       // code moved it to a non-finite pose (reported once)

@@ -172,8 +172,6 @@ struct WorldImpl {
     std::vector<ColliderEntry*> rebuilds; // scratch of the sync: colliders to build anew
     std::vector<SyncItem> order;          // what the sync visits, in its order
     bool orderStale = true;
-    /// Kinematic bodies whose velocity from their last move is still to be worked out.
-    std::vector<BodyEntry*> kinematicMoved;
     /// Bodies the simulation moves, for the per-step loops that concern only them.
     std::vector<BodyEntry*> dynamics;
 
@@ -357,43 +355,34 @@ struct WorldImpl {
             btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
     }
 
-    void MarkKinematicMoved(BodyEntry& e) {
-        if (e.kinematicPending) return;
-        e.kinematicPending = true;
-        kinematicMoved.push_back(&e);
-    }
+    void MarkKinematicMoved(BodyEntry& e) { e.kinematicPending = true; }
 
-    /// Works out the velocity of kinematic bodies from their last move, as Bullet does for the
-    /// objects in its list; a body that did not move since is done after this.
-    void SaveKinematicStates(float dt) {
-        size_t kept = 0;
-        for (BodyEntry* e : kinematicMoved) {
-            if (e->dynamicIndex != SIZE_MAX || dt <= 0.0f) {
-                e->kinematicPending = false;
-                continue;
-            }
-            btRigidBody& b = *e->body;
-            const btTransform& now = b.getWorldTransform();
-            const btTransform& before = b.getInterpolationWorldTransform();
-            bool sameBasis = now.getBasis() == before.getBasis();
-            bool moved = !sameBasis || !(now.getOrigin() == before.getOrigin());
-            btVector3 linear, angular(0, 0, 0);
-            if (sameBasis) {
-                linear = (now.getOrigin() - before.getOrigin()) * (1.0f / dt); // walking without turning
-            } else {
-                btTransformUtil::calculateVelocity(before, now, dt, linear, angular);
-            }
-            b.setLinearVelocity(linear);
-            b.setAngularVelocity(angular);
-            b.setInterpolationLinearVelocity(linear);
-            b.setInterpolationAngularVelocity(angular);
-            b.setInterpolationWorldTransform(now);
-            if (moved)
-                kinematicMoved[kept++] = e;
-            else
-                e->kinematicPending = false;
+    /// Works out a kinematic body's velocity from its move since the last step, as Bullet does
+    /// for the objects in its list; a body that did not move is done after this. Called by the
+    /// step's sync, while the body is at hand.
+    static void SaveKinematicState(BodyEntry& e, float dt) {
+        if (e.dynamicIndex != SIZE_MAX) {
+            e.kinematicPending = false;
+            return;
         }
-        kinematicMoved.resize(kept);
+        btRigidBody& b = *e.body;
+        const btTransform& now = b.getWorldTransform();
+        const btTransform& before = b.getInterpolationWorldTransform();
+        bool sameBasis = (e.unturned && e.savedUnturned) || now.getBasis() == before.getBasis();
+        bool moved = !sameBasis || !(now.getOrigin() == before.getOrigin());
+        btVector3 linear, angular(0, 0, 0);
+        if (sameBasis) {
+            linear = (now.getOrigin() - before.getOrigin()) * (1.0f / dt); // walking without turning
+        } else {
+            btTransformUtil::calculateVelocity(before, now, dt, linear, angular);
+        }
+        b.setLinearVelocity(linear);
+        b.setAngularVelocity(angular);
+        b.setInterpolationLinearVelocity(linear);
+        b.setInterpolationAngularVelocity(angular);
+        b.setInterpolationWorldTransform(now);
+        e.savedUnturned = e.unturned;
+        e.kinematicPending = moved;
     }
 
     /// Keeps `dynamics` (the bodies the simulation moves) in step with the kinematic switch.
@@ -495,7 +484,6 @@ struct WorldImpl {
     void DestroyBody(BodyEntry& e) {
         RemoveBodyFromWorld(e);
         orderStale = true;
-        if (e.kinematicPending) std::erase(kinematicMoved, &e);
         SetDynamic(e, false);
         size_t i = e.index;
         PHYSICS_ASSERT(i < bodies.size() && bodies[i].get() == &e, "a body entry sits at its index");
@@ -632,7 +620,9 @@ struct WorldImpl {
         }
     }
 
-    void Sync() {
+    /// Pushes what code moved; the step's sync (`stepDt` > 0) also works out the velocities of
+    /// kinematic bodies from their moves.
+    void Sync(float stepDt = 0.0f) {
         if (matrixVersion != Physics::matrixVersion()) {
             matrixVersion = Physics::matrixVersion();
             RefreshFilters();
@@ -649,15 +639,17 @@ struct WorldImpl {
                                         : static_cast<const char*>(static_cast<const void*>(next.collider));
                 for (int line = 0; line < EntryLines; ++line)
                     Prefetch(entry + line * 64);
+                // The transform's version and the object's layer (just before it).
                 const char* t = static_cast<const char*>(static_cast<const void*>(next.transform));
-                Prefetch(t - 16); // the object's layer sits just before its transform
-                Prefetch(t + 48);
+                Prefetch(t);
+                Prefetch(t + 80);
                 if (next.object) Prefetch(&next.object->getWorldTransform());
             }
             const SyncItem& item = order[i];
-            if (item.body)
+            if (item.body) {
                 SyncBody(*item.body);
-            else
+                if (stepDt > 0.0f && item.body->kinematicPending) SaveKinematicState(*item.body, stepDt);
+            } else
                 SyncCollider(*item.collider);
         }
         for (ColliderEntry* e : rebuilds) {
@@ -692,8 +684,9 @@ struct WorldImpl {
         if (v == e.version) return;
         e.version = v;
         Quat rotation = t.rotation();
-        btTransform pose = Unturned(rotation) ? btTransform(btMatrix3x3::getIdentity(), ToBt(t.position()))
-                                              : ToBt(t.position(), rotation);
+        bool unturned = Unturned(rotation);
+        btTransform pose = unturned ? btTransform(btMatrix3x3::getIdentity(), ToBt(t.position()))
+                                    : ToBt(t.position(), rotation);
         if (!Finite(pose)) {
             // Moved by code to a place that is no place: the body stays where it was.
             if (!e.poseRefused)
@@ -710,7 +703,7 @@ struct WorldImpl {
                 ++e.scaleVersion;
             }
         }
-        e.unturned = Unturned(rotation);
+        e.unturned = unturned;
         btRigidBody& b = *e.body;
         b.setWorldTransform(pose);
         if (!e.rb->isKinematic()) {
@@ -729,7 +722,7 @@ struct WorldImpl {
 
     /// Pushes a collider moved by code (or with its body); one whose layer or scale changed is
     /// queued to be built anew once the lists are walked.
-    void SyncCollider(ColliderEntry& e) {
+    [[gnu::always_inline]] void SyncCollider(ColliderEntry& e) {
         if (!e.shape) return;
         const Transform& t = e.owner->transform();
         uint64_t v = t.version();
@@ -744,6 +737,9 @@ struct WorldImpl {
             btTransform& pose = e.object->getWorldTransform();
             if (e.offsetTurned) {
                 pose = bodyPose * e.offset;
+            } else if (body->unturned) {
+                pose.setBasis(bodyPose.getBasis());
+                pose.setOrigin(bodyPose.getOrigin() + e.offset.getOrigin());
             } else {
                 pose.setBasis(bodyPose.getBasis());
                 pose.setOrigin(bodyPose(e.offset.getOrigin()));
@@ -751,6 +747,13 @@ struct WorldImpl {
             PushRiderBounds(e);
             return;
         }
+        SyncMovedCollider(e, v, layer);
+    }
+
+    /// The rest of a collider's sync: moved relative to its body, rescaled, or on another layer.
+    [[gnu::noinline]] void SyncMovedCollider(ColliderEntry& e, uint64_t v, int layer) {
+        const Transform& t = e.owner->transform();
+        BodyEntry* body = e.body;
         if (layer != e.layer || !SameScale(t.lossyScale(), e.scale)) {
             e.version = v;
             rebuilds.push_back(&e);
@@ -781,7 +784,6 @@ struct WorldImpl {
 
     void ApplyBodySettings(float dt) {
         btVector3 g = ToBt(Physics::gravity());
-        SaveKinematicStates(dt);
         for (BodyEntry* bp : dynamics) {
             BodyEntry& e = *bp; // a kinematic body's impact speed is its velocity now
             e.velocityBeforeStep = FromBt(e.body->getLinearVelocity());
@@ -1186,7 +1188,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
-    _impl->Sync();
+    _impl->Sync(dt);
     _impl->ApplyBodySettings(dt);
     _impl->world.stepSimulation(dt, 0, dt);
     _impl->WriteBack();
