@@ -190,6 +190,18 @@ struct WorldImpl {
     uint64_t matrixVersion = UINT64_MAX;
 
     WorldImpl() {
+        // Room for a busy step from the start, so that the first contacts do not allocate.
+        constexpr size_t Pairs = 128, Points = 512;
+        points.reserve(Points);
+        contactPool.reserve(Points);
+        collision.contacts.reserve(Points / 8);
+        for (auto* v : {&pairOrder, &touchOrder})
+            v->reserve(Pairs);
+        touches.reserve(Pairs);
+        pairs.reserve(Pairs);
+        nextPairs.reserve(Pairs);
+        events.reserve(2 * Pairs);
+        receivers.reserve(16);
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // Objects are added with the filters of the matrix as it stands now.
         matrixVersion = Physics::matrixVersion();
