@@ -59,7 +59,7 @@ struct ColliderEntry {
     int layer = 0;
     int compoundIndex = -1;
     size_t index = 0;             // in WorldImpl::colliders
-    size_t otherIndex = SIZE_MAX; // in WorldImpl::others unless it rides a body
+    size_t otherIndex = SIZE_MAX; // in WorldImpl::others unless its body's sync looks after it
     /// A rider's pose relative to its body, and the transform versions it was taken at: while
     /// the collider's version minus the body's stays the same, only the body moved.
     btTransform offset = btTransform::getIdentity();
@@ -79,7 +79,7 @@ struct BodyEntry {
     Proxy proxy;
     uint64_t version = UINT64_MAX;
     Vec3 velocityBeforeStep;   // what collisions report as the speed of impact
-    Vec3 scale{1, 1, 1};       // world scale at the last move (kept while it has riders)
+    Vec3 scale{1, 1, 1};       // world scale at the last move
     uint32_t scaleVersion = 0; // bumped when that scale changes
     bool unturned = false;     // no rotation at the last move: bounds need no turning
     int layer = 0;

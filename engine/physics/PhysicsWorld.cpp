@@ -166,8 +166,9 @@ struct WorldImpl {
 
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
-    /// Colliders that do not ride a body (static ones and body solids); riders are synced
-    /// with their body.
+    /// Colliders that no body's sync looks after: static ones and solids on a body's child
+    /// objects. Riders and solids on a body's own object are synced with their body.
+
     std::vector<ColliderEntry*> others;
     std::vector<ColliderEntry*> rebuilds; // scratch of the sync: colliders to build anew
     std::vector<SyncItem> order;          // what the sync visits, in its order
@@ -533,7 +534,9 @@ struct WorldImpl {
         if (!e.shape) return; // nothing to collide with; stays out of the simulation
         if (body && !c.isTrigger() && c.CanMoveWithBody()) {
             body->solids.push_back(&e);
-            AddOther(e);
+            // A solid on the body's own object moves as the body: the body's sync looks after
+            // it. One on a child object keeps its place in the compound through its own sync.
+            if (e.owner != body->owner) AddOther(e);
             RebuildCompound(*body);
             return;
         }
@@ -566,7 +569,6 @@ struct WorldImpl {
         e.offsetTurned = std::fabs(std::fabs(turn.w()) - 1.0f) > 1e-6f;
         if (!e.offsetTurned) e.offset.setBasis(btMatrix3x3::getIdentity());
         e.offsetVersion = e.version - b.version;
-        b.scale = b.rb->transform().lossyScale(); // may be stale while the body had no riders
         e.bodyScaleVersion = b.scaleVersion;
     }
 
@@ -707,13 +709,14 @@ struct WorldImpl {
             return;
         }
         e.poseRefused = false;
-        if (!e.riders.empty()) {
-            // Riders follow by their offset only while the body keeps its scale.
-            Vec3 scale = t.lossyScale();
-            if (!SameScale(scale, e.scale)) {
-                e.scale = scale;
-                ++e.scaleVersion;
-            }
+        // Riders follow by their offset only while the body keeps its scale; solids on its
+        // object are shapes built for that scale.
+        Vec3 scale = t.lossyScale();
+        if (!SameScale(scale, e.scale)) {
+            e.scale = scale;
+            ++e.scaleVersion;
+            for (ColliderEntry* s : e.solids)
+                if (s->owner == e.owner) rebuilds.push_back(s);
         }
         e.unturned = unturned;
         btRigidBody& b = *e.body;

@@ -1,5 +1,6 @@
-// Triggers riding on a body follow it as it moves and turns, whether the body is moved by code
-// or by the simulation, and whether the rider itself is turned on the body.
+// What rides on a body follows it: triggers as it moves and turns, whether the body is moved by
+// code or by the simulation and whether the rider itself is turned on the body; its own solid
+// as it is rescaled.
 #include "PhysicsTestSupport.h"
 
 #include <cmath>
@@ -73,5 +74,20 @@ TEST_F(RiderPlacementTest, RiderOfASpinningDynamicBodySweepsAroundIt) {
     StepSeconds(0.3f);
     EXPECT_EQ(rec->Count("TriggerEnter"), 0);
     StepSeconds(0.4f);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 1) << ::testing::PrintToString(rec->events);
+}
+
+TEST_F(RiderPlacementTest, SolidOnTheBodysObjectGrowsWithItsScale) {
+    SphereCollider* solid = Sphere("Grower", {0, 0, 0}, 0.5f);
+    Rigidbody* rb = Body(solid, true);
+    SphereCollider* probe = Sphere("Probe", {1.2f, 0, 0}, 0.1f, true);
+    ContactRecorder* rec = Record(probe);
+    rb->SetPosition({0, 0, 0.01f});
+    PhysicsSteps(2);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 0);
+    // Three times the size while it moves on: its sphere now reaches the probe.
+    solid->transform().SetLocalScale({3, 3, 3});
+    rb->SetPosition({0, 0, 0.02f});
+    PhysicsSteps(1);
     EXPECT_EQ(rec->Count("TriggerEnter"), 1) << ::testing::PrintToString(rec->events);
 }
