@@ -9,9 +9,11 @@
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
 #include "physics/SphereCollider.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -107,6 +109,12 @@ struct Crowd {
     }
 };
 
+/// The measured step, kept out of line so that an instruction counter can collect just this
+/// (callgrind.sh beside this file).
+__attribute__((noinline)) void MeasuredStep(PhysicsWorld& world) {
+    world.FixedStep(0.02f);
+}
+
 void RunSteps(benchmark::State& state, bool walking) {
     Crowd crowd(int(state.range(0)));
     PhysicsWorld& world = crowd.scene->System<PhysicsWorld>();
@@ -114,15 +122,22 @@ void RunSteps(benchmark::State& state, bool walking) {
         world.FixedStep(0.02f); // settle the ball on the floor
     Events::count = 0;
     int step = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (walking) crowd.Walk(step);
         ++step;
+        support::AllocationCounter::Start();
         state.ResumeTiming();
-        world.FixedStep(0.02f);
+        MeasuredStep(world);
+        state.PauseTiming();
+        support::AllocationCounter::Stop();
+        allocations += support::AllocationCounter::Count();
+        state.ResumeTiming();
     }
     state.counters["pairs"] = double(world.touchingPairCount());
     state.counters["events_per_step"] = benchmark::Counter(double(Events::count) / double(step));
+    state.counters["allocs_per_step"] = benchmark::Counter(double(allocations) / double(step));
 }
 
 /// Every person moved by code before each step, as people walk in the game.
@@ -136,12 +151,25 @@ void BM_StandingCrowdPhysicsStep(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_CrowdPhysicsStep)->Arg(100)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StandingCrowdPhysicsStep)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+/// ROLLPAINT_BENCH_STEPS=n runs exactly n measured steps per benchmark (instruction counts
+/// that do not depend on how fast the machine was).
+int main(int argc, char** argv) {
+    const char* steps = std::getenv("ROLLPAINT_BENCH_STEPS");
+    long fixed = steps ? std::strtol(steps, nullptr, 10) : 0;
+    for (int people : {100, 1000, 2000, 5000}) {
+        struct Kind {
+            const char* name;
+            void (*run)(benchmark::State&);
+        };
+        for (Kind k : {Kind{"BM_CrowdPhysicsStep", BM_CrowdPhysicsStep},
+                       Kind{"BM_StandingCrowdPhysicsStep", BM_StandingCrowdPhysicsStep}}) {
+            auto* b = benchmark::RegisterBenchmark(k.name, k.run)->Arg(people)->Unit(benchmark::kMicrosecond);
+            if (fixed > 0) b->Iterations(fixed);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -16,6 +16,7 @@ void BoxCollider::DeclareFields(FieldList<BoxCollider>& f) {
 }
 
 void BoxCollider::SetSize(Vec3 size) {
+    if (!physics::SolidExtents(sceneObject(), "BoxCollider", "SetSize", size, "ignored")) return;
     _size = size;
     ShapeChanged();
 }
@@ -26,6 +27,10 @@ std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(Vec3 scale) const {
            physics::CheckedPositive(o, "BoxCollider", "size.y", _size.y),
            physics::CheckedPositive(o, "BoxCollider", "size.z", _size.z)};
     Vec3 half = Vec3::Scale(s, {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) * 0.5f;
+    // A box without thickness stops nothing: what lands on it would fall through unnoticed.
+    if (!physics::SolidExtents(o, "BoxCollider", "size at world scale", half * 2.0f,
+                               "it collides with nothing"))
+        return nullptr;
     auto box = std::make_unique<btBoxShape>(physics::ToBt(half));
     // Bullet keeps the margin inside the box; thin boxes need a thinner margin.
     float smallest = std::fmin(half.x, std::fmin(half.y, half.z));

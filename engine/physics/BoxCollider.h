@@ -3,7 +3,9 @@
 
 namespace engine {
 
-/// A box of `size` (full edge lengths, local space) around `center`.
+/// A box of `size` (full edge lengths, local space) around `center`. A size with a zero or
+/// non-finite edge is refused with an error; a box that has one at its world scale (content,
+/// a zero scale) is reported and collides with nothing.
 class BoxCollider : public Collider {
 public:
     Vec3 size() const { return _size; }

@@ -1,5 +1,7 @@
 #include "LayeredBroadphase.h"
 
+#include "PhysicsAssert.h"
+
 namespace engine::physics {
 
 namespace {
@@ -7,11 +9,13 @@ namespace {
 /// Room around a proxy's bounds before a move has to refit its loose box.
 constexpr btScalar Margin = 0.1f;
 /// A refitted box reaches this many of the proxy's last moves ahead, up to MaxStretch.
-constexpr btScalar PredictedMoves = 10.0f;
+constexpr btScalar PredictedMoves = 25.0f;
 constexpr btScalar MaxStretch = 1.0f;
 /// A refitted leaf is reinserted below the ancestor this many levels up rather than from the
 /// root: a small move stays in its neighbourhood and costs a few nodes.
 constexpr int RefitLookahead = 2;
+/// How far up a refitted leaf looks for an ancestor that already holds its new box.
+constexpr int InPlaceLevels = 3;
 
 } // namespace
 
@@ -107,10 +111,23 @@ void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
 
 void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                 btDispatcher*) {
+    Move(proxy, aabbMin, aabbMax, aabbMin - proxy->m_aabbMin);
+}
+
+void LayeredBroadphase::LooseBoxOf(const btBroadphaseProxy* proxy, btVector3& looseMin,
+                                   btVector3& looseMax) const {
+    const auto& p = *static_cast<const Proxy*>(proxy);
+    looseMin = p.leaf->volume.Mins();
+    looseMax = p.leaf->volume.Maxs();
+}
+
+void LayeredBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                             const btVector3& lastMove) {
     auto& p = *static_cast<Proxy*>(proxy);
-    btVector3 move = aabbMin - p.m_aabbMin;
+    btVector3 move = lastMove;
     p.m_aabbMin = aabbMin;
     p.m_aabbMax = aabbMax;
+    PHYSICS_ASSERT(p.leaf && p.set, "a moved proxy is in a tree");
     btDbvtVolume tight = btDbvtVolume::FromMM(aabbMin, aabbMax);
     if (p.leaf->volume.Contain(tight)) return;
     // Stretch the box along the move so that steady walking refits it only now and then; a
@@ -120,9 +137,27 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
     move.setMin(btVector3(MaxStretch, MaxStretch, MaxStretch));
     tight.Expand(btVector3(Margin, Margin, Margin));
     tight.SignedExpand(move);
-    p.set->tree.update(p.leaf, tight);
-    p.set->refitted = true;
+    if (!RefitInPlace(*p.leaf, tight)) {
+        p.set->tree.update(p.leaf, tight);
+        p.set->refitted = true;
+    }
     MarkMoved(p);
+}
+
+bool LayeredBroadphase::RefitInPlace(btDbvtNode& leaf, const btDbvtVolume& volume) {
+    // An ancestor a few levels up that already holds the new box keeps the tree as it is:
+    // the nodes below it are merged anew and still fit inside it. Walking on and reinserting
+    // would touch nodes all over a large tree.
+    btDbvtNode* holder = leaf.parent;
+    for (int up = 0; holder && !holder->volume.Contain(volume); ++up) {
+        if (up == InPlaceLevels) return false;
+        holder = holder->parent;
+    }
+    if (!holder) return false;
+    leaf.volume = volume;
+    for (btDbvtNode* n = leaf.parent; n != holder; n = n->parent)
+        Merge(n->childs[0]->volume, n->childs[1]->volume, n->volume);
+    return true;
 }
 
 void LayeredBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
@@ -200,18 +235,14 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
 
 void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                  btBroadphaseAabbCallback& callback) {
+    // Candidates by their loose boxes: a proxy's tight bounds are only refreshed when it leaves
+    // its loose box, and the caller's narrow test decides anyway.
     struct Tester : LeafVisitor {
         btBroadphaseAabbCallback* callback;
-        btVector3 min, max;
-        void Process(const btDbvtNode* leaf) {
-            auto* p = static_cast<Proxy*>(leaf->data);
-            if (TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, min, max)) callback->process(p);
-        }
+        void Process(const btDbvtNode* leaf) { callback->process(static_cast<Proxy*>(leaf->data)); }
     };
     Tester tester;
     tester.callback = &callback;
-    tester.min = aabbMin;
-    tester.max = aabbMax;
     btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
     for (auto& s : _sets)
         if (s->tree.m_root) s->tree.collideTV(s->tree.m_root, bounds, tester);

@@ -42,6 +42,14 @@ public:
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
     void printStats() override {}
 
+    /// Moves a proxy whose tight bounds moved by `move` since its previous move: refits its
+    /// loose box when the bounds leave it. The caller keeps the loose box (LooseBoxOf) to skip
+    /// moves that stay inside; setAabb is this with the move since the last call.
+    void Move(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+              const btVector3& move);
+    /// The box a proxy occupies in its tree: its bounds with room around them.
+    void LooseBoxOf(const btBroadphaseProxy* proxy, btVector3& looseMin, btVector3& looseMax) const;
+
     /// Trees in use: one per distinct collision group.
     int groupCount() const { return int(_sets.size()); }
 
@@ -52,6 +60,7 @@ private:
     Set& SetFor(int group);
     void MarkMoved(Proxy& p);
     void FindPairs(Proxy& p);
+    static bool RefitInPlace(btDbvtNode& leaf, const btDbvtVolume& volume);
 
     btHashedOverlappingPairCache _pairs;
     std::vector<std::unique_ptr<Set>> _sets;

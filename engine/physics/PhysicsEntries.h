@@ -20,11 +20,23 @@ namespace engine::physics {
 struct BodyEntry;
 struct ColliderEntry;
 
+/// The broadphase box of an object the physics world moves itself (everything but dynamic
+/// bodies), kept beside the entry so that a move inside it touches neither Bullet nor the tree,
+/// and the object's local bounds, so that a move does not ask the shape.
+struct LooseBox {
+    btVector3 min{0, 0, 0}, max{0, 0, 0};
+    btVector3 lastMin{0, 0, 0}; // tight box corner of the previous move: the move's length
+    btVector3 localCenter{0, 0, 0}, localHalf{0, 0, 0};
+    btBroadphaseProxy* handle = nullptr; // nullptr: in Bullet's object list, or not in the world
+    bool round = false;                  // a sphere: its bounds do not turn with it
+};
+
 /// User pointer of every Bullet collision object: which colliders it stands for.
 struct Proxy {
     BodyEntry* body = nullptr;       // the body the object belongs to, nullptr when static
     ColliderEntry* single = nullptr; // a collider's own object
     BodyEntry* compoundOf = nullptr; // a body's solid shape: children in BodyEntry::solids
+    LooseBox loose;
 };
 
 /// Whether world scale `now` still fits a shape built for world scale `built`.
@@ -46,7 +58,14 @@ struct ColliderEntry {
     Vec3 scale;                    // world scale the shape was built for
     int layer = 0;
     int compoundIndex = -1;
-    size_t index = 0; // in WorldImpl::colliders
+    size_t index = 0;             // in WorldImpl::colliders
+    size_t otherIndex = SIZE_MAX; // in WorldImpl::others unless its body's sync looks after it
+    /// A rider's pose relative to its body, and the transform versions it was taken at: while
+    /// the collider's version minus the body's stays the same, only the body moved.
+    btTransform offset = btTransform::getIdentity();
+    uint64_t offsetVersion = UINT64_MAX;
+    bool offsetTurned = false;     // false: the rider is turned as its body
+    uint32_t bodyScaleVersion = 0; // the body's scale version when the offset was taken
 };
 
 struct BodyEntry {
@@ -59,10 +78,20 @@ struct BodyEntry {
     std::vector<ColliderEntry*> riders; // own-object colliders that move with the body
     Proxy proxy;
     uint64_t version = UINT64_MAX;
-    Vec3 velocityBeforeStep; // what collisions report as the speed of impact
+    Vec3 velocityBeforeStep;   // what collisions report as the speed of impact
+    Vec3 scale{1, 1, 1};       // world scale at the last move
+    uint32_t scaleVersion = 0; // bumped when that scale changes
+    bool unturned = false;     // no rotation at the last move: bounds need no turning
     int layer = 0;
     bool inWorld = false;
-    size_t index = 0; // in WorldImpl::bodies
+    /// Its velocity from its last move is still to be worked out by the next step.
+    bool kinematicPending = false;
+    bool savedUnturned = false; // the pose its kinematic velocity was last taken from had no turn
+    /// Its state turned non-finite and it was stopped (reported once), until code moves it.
+    bool frozen = false;
+    bool poseRefused = false;       // code moved it to a non-finite pose (reported once)
+    size_t index = 0;               // in WorldImpl::bodies
+    size_t dynamicIndex = SIZE_MAX; // in WorldImpl::dynamics while the body is dynamic
 };
 
 } // namespace engine::physics

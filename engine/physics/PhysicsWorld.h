@@ -65,6 +65,8 @@ private:
     void RemoveBody(Rigidbody& body);
     /// Mass, kinematic switch, drag, constraints or gravity use changed.
     void BodySettingsChanged(Rigidbody& body);
+    /// Code set a kinematic body's velocity: the next step works it out from its move again.
+    void KinematicVelocitySet(Rigidbody& body);
 
     std::unique_ptr<physics::WorldImpl> _impl;
 };

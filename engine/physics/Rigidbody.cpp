@@ -2,14 +2,53 @@
 
 #include "PhysicsEntries.h"
 #include "PhysicsWorld.h"
+#include "core/Log.h"
 #include "core/Scene.h"
 #include "resources/ComponentRegistry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace engine {
 
 ROLLPAINT_COMPONENT(Rigidbody)
+
+namespace {
+
+bool Finite(float v) {
+    return std::isfinite(v);
+}
+bool Finite(Vec3 v) {
+    return Finite(v.x) && Finite(v.y) && Finite(v.z);
+}
+bool Finite(Quat q) {
+    return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w);
+}
+
+std::string Text(float v) {
+    return std::to_string(v);
+}
+std::string Text(Vec3 v) {
+    return "(" + Text(v.x) + ", " + Text(v.y) + ", " + Text(v.z) + ")";
+}
+std::string Text(Quat q) {
+    return "(" + Text(q.x) + ", " + Text(q.y) + ", " + Text(q.z) + ", " + Text(q.w) + ")";
+}
+
+/// Reports a setter's bad value, naming the body's object.
+void Report(const Rigidbody& rb, const char* setter, const std::string& problem) {
+    Log::Error("[Physics] " + rb.sceneObject().Path() + ": " + setter + " " + problem);
+}
+
+/// A non-finite value would spread through every body it touches: refused with one error.
+template <class T> bool Refused(const Rigidbody& rb, const char* setter, T value) {
+    if (Finite(value)) return false;
+    Report(rb, setter, Text(value) + " is not finite; ignored");
+    return true;
+}
+
+} // namespace
 
 void Rigidbody::DeclareFields(FieldList<Rigidbody>& f) {
     f.Add("mass", &Rigidbody::_mass, FieldRange::Mass);
@@ -37,12 +76,14 @@ Vec3 Rigidbody::position() const {
     return transform().position();
 }
 void Rigidbody::SetPosition(Vec3 position) {
+    if (Refused(*this, "SetPosition", position)) return;
     transform().SetPosition(position);
 }
 Quat Rigidbody::rotation() const {
     return transform().rotation();
 }
 void Rigidbody::SetRotation(Quat rotation) {
+    if (Refused(*this, "SetRotation", rotation)) return;
     transform().SetRotation(rotation);
 }
 
@@ -51,12 +92,14 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(Vec3 v) {
+    if (Refused(*this, "SetVelocity", v)) return;
     if (!_entry) {
         _pendingVelocity = v;
         return;
     }
     _entry->body->setLinearVelocity(physics::ToBt(v));
     if (!_isKinematic && v != Vec3::Zero()) _entry->body->activate(true);
+    if (_isKinematic) _world->KinematicVelocitySet(*this);
 }
 
 Vec3 Rigidbody::angularVelocity() const {
@@ -64,15 +107,20 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
+    if (Refused(*this, "SetAngularVelocity", w)) return;
     if (!_entry) {
         _pendingAngularVelocity = w;
         return;
     }
     _entry->body->setAngularVelocity(physics::ToBt(w));
     if (!_isKinematic && w != Vec3::Zero()) _entry->body->activate(true);
+    if (_isKinematic) _world->KinematicVelocitySet(*this);
 }
 
 void Rigidbody::SetMass(float mass) {
+    if (Refused(*this, "SetMass", mass)) return;
+    if (mass <= 0.0f)
+        Report(*this, "SetMass", Text(mass) + " is not a positive mass; using " + Text(MinMass));
     _mass = std::max(mass, MinMass);
     if (_world) _world->BodySettingsChanged(*this);
 }
@@ -87,11 +135,25 @@ void Rigidbody::SetUseGravity(bool use) {
     _useGravity = use;
     WakeUp();
 }
+namespace {
+
+/// Drag as code set it: refused when not finite, reported and raised to 0 when negative.
+bool CheckedDrag(const Rigidbody& rb, const char* setter, float& drag) {
+    if (Refused(rb, setter, drag)) return false;
+    if (drag < 0.0f) {
+        Report(rb, setter, Text(drag) + " is negative; using 0");
+        drag = 0.0f;
+    }
+    return true;
+}
+
+} // namespace
+
 void Rigidbody::SetDrag(float drag) {
-    _drag = std::max(drag, 0.0f);
+    if (CheckedDrag(*this, "SetDrag", drag)) _drag = drag;
 }
 void Rigidbody::SetAngularDrag(float drag) {
-    _angularDrag = std::max(drag, 0.0f);
+    if (CheckedDrag(*this, "SetAngularDrag", drag)) _angularDrag = drag;
 }
 
 void Rigidbody::SetConstraints(int constraints) {
@@ -100,6 +162,7 @@ void Rigidbody::SetConstraints(int constraints) {
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+    if (Refused(*this, "AddForce", force)) return;
     if (!_entry || _isKinematic || force == Vec3::Zero()) return;
     btRigidBody& b = *_entry->body;
     btVector3 f = physics::ToBt(force);
@@ -121,6 +184,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
+    if (Refused(*this, "AddTorque", torque)) return;
     if (!_entry || _isKinematic || torque == Vec3::Zero()) return;
     btRigidBody& b = *_entry->body;
     btVector3 t = physics::ToBt(torque);

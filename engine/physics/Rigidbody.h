@@ -36,9 +36,12 @@ enum RigidbodyConstraints : int {
     FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
 };
 
+/// Setters refuse values that are not finite (NaN, infinity), reporting them with one error
+/// naming the object: one bad number would otherwise spread to every body it touches.
 class Rigidbody : public Component {
 public:
-    /// Smallest mass a body takes; lighter values are raised to it.
+    /// Smallest mass a body takes; lighter values are raised to it (zero or negative ones are
+    /// reported as errors).
     static constexpr float MinMass = 1e-7f;
 
     Vec3 position() const;
@@ -59,7 +62,8 @@ public:
     void SetIsKinematic(bool kinematic);
     bool useGravity() const { return _useGravity; }
     void SetUseGravity(bool use);
-    /// Linear and angular drag: each step velocity is divided by (1 + drag × step).
+    /// Linear and angular drag: each step velocity is divided by (1 + drag × step); negative
+    /// drag is reported and taken as 0.
     float drag() const { return _drag; }
     void SetDrag(float drag);
     float angularDrag() const { return _angularDrag; }

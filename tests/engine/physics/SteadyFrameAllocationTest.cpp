@@ -1,0 +1,102 @@
+// A steady frame of a crowd scene allocates nothing on the heap: people walking (kinematic
+// bodies with a view trigger, a body trigger and a solid), a ball rolling through them and
+// raising trigger events, a floor. No camera or renderers: this is the physics side's frame.
+#include "PhysicsTestSupport.h"
+#include "physics/PhysicsWorld.h"
+#include "support/AllocationCounter.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int FloorLayer = 1, BallLayer = 2, CrowdLayer = 3, ViewLayer = 4, BodyTriggerLayer = 5;
+
+/// Paces back and forth along z, as the game's people walk.
+struct Walker : Component {
+    int frame = 0;
+    void Update() override {
+        float dz = (frame++ % 60 < 30) ? 0.03f : -0.03f;
+        transform().SetPosition(transform().position() + Vec3(0, 0, dz));
+    }
+};
+
+/// Hears every trigger event, as the game's views and bodies do.
+struct Listener : Component {
+    static inline long heard = 0;
+    void OnTriggerEnter(Collider&) override { ++heard; }
+    void OnTriggerStay(Collider&) override { ++heard; }
+    void OnTriggerExit(Collider&) override { ++heard; }
+};
+
+/// Sends the ball back to the start every 60 steps, so that it keeps meeting the crowd.
+struct Roller : Component {
+    Rigidbody* body = nullptr;
+    int steps = 0;
+    void FixedUpdate() override {
+        if (++steps % 60 != 0) return;
+        body->SetPosition({0.5f, 0.5f, 0});
+        body->SetVelocity({0, 0, 6});
+    }
+};
+
+} // namespace
+
+class SteadyFrameAllocationTest : public PhysicsTest {
+protected:
+    void BuildCrowd(int people) {
+        for (int a = 0; a < Physics::LayerCount; ++a)
+            for (int b = 0; b < Physics::LayerCount; ++b)
+                Physics::IgnoreLayerCollision(a, b, true);
+        for (int l : {FloorLayer, CrowdLayer, ViewLayer, BodyTriggerLayer})
+            Physics::IgnoreLayerCollision(BallLayer, l, false);
+        const int perRow = 8;
+        float length = float(people / perRow + 1) * 2.0f;
+        BoxCollider* floor = Box("Floor", {0, -0.5f, length * 0.5f}, {30, 1, length + 20});
+        floor->sceneObject().SetLayer(FloorLayer);
+        for (int i = 0; i < people; ++i) {
+            SceneObject* p = Create("Person");
+            p->SetLayer(CrowdLayer);
+            p->transform().SetPosition({float(i % perRow) * 2.0f - 7.0f + 0.3f * float(i % 3), 0.9f,
+                                        float(i / perRow) * 2.0f + 0.2f * float(i % 5)});
+            auto* solid = p->AddComponent<CapsuleCollider>();
+            solid->SetRadius(0.25f);
+            solid->SetHeight(1.8f);
+            p->AddComponent<Rigidbody>()->SetIsKinematic(true);
+            p->AddComponent<Walker>();
+            SceneObject* view = Create("View", p);
+            view->SetLayer(ViewLayer);
+            auto* fov = view->AddComponent<SphereCollider>();
+            fov->SetRadius(4.0f);
+            fov->SetIsTrigger(true);
+            view->AddComponent<Listener>();
+            SceneObject* bodyTrigger = Create("BodyTrigger", p);
+            bodyTrigger->SetLayer(BodyTriggerLayer);
+            auto* bt = bodyTrigger->AddComponent<CapsuleCollider>();
+            bt->SetRadius(0.4f);
+            bt->SetIsTrigger(true);
+            bodyTrigger->AddComponent<Listener>();
+        }
+        SphereCollider* ball = Sphere("Ball", {0.5f, 0.5f, 0}, 0.5f);
+        ball->sceneObject().SetLayer(BallLayer);
+        Rigidbody* rb = Body(ball, false);
+        rb->SetVelocity({0, 0, 6});
+        ball->sceneObject().AddComponent<Roller>()->body = rb;
+    }
+};
+
+TEST_F(SteadyFrameAllocationTest, CrowdFramesAllocateNothing) {
+    BuildCrowd(60);
+    // Warm up: lists, pools and pair caches reach the sizes this scene needs, and the ball
+    // crosses the crowd more than once.
+    Step(400);
+    Listener::heard = 0;
+    uint64_t allocations = 0;
+    {
+        support::CountAllocations counting;
+        Step(100);
+        allocations = counting.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(Listener::heard, 100); // the frames did deliver events
+    EXPECT_GT(scene().System<PhysicsWorld>().touchingPairCount(), 0u);
+}
