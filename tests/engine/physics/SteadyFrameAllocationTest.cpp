@@ -1,8 +1,10 @@
 // A steady frame of a crowd scene allocates nothing on the heap: people walking (kinematic
-// bodies with a view trigger, a body trigger and a solid), a ball rolling through them and
-// raising trigger events, a floor. No camera or renderers: this is the physics side's frame.
+// bodies with a view trigger, a body trigger and a solid, and the animated, rendered human rig),
+// a ball rolling through them and raising trigger events, a floor, a camera and a light.
 #include "PhysicsTestSupport.h"
 #include "physics/PhysicsWorld.h"
+#include "render/Camera.h"
+#include "render/Light.h"
 #include "support/AllocationCounter.h"
 
 using namespace engine;
@@ -75,7 +77,13 @@ protected:
             bt->SetRadius(0.4f);
             bt->SetIsTrigger(true);
             bodyTrigger->AddComponent<Listener>();
+            ASSERT_NE(Instantiate("People/HumanRig", &p->transform()), nullptr);
         }
+        SceneObject* camera = Create("Camera");
+        camera->transform().SetPosition({0, 8, -10});
+        camera->transform().SetEulerAngles({30, 0, 0});
+        camera->AddComponent<Camera>();
+        Create("Sun")->AddComponent<Light>();
         SphereCollider* ball = Sphere("Ball", {0.5f, 0.5f, 0}, 0.5f);
         ball->sceneObject().SetLayer(BallLayer);
         Rigidbody* rb = Body(ball, false);
