@@ -1,5 +1,6 @@
 // rollpaint: the game. Windowed by default; --headless runs on a virtual clock; --screenshot
-// renders offscreen on the virtual clock and writes a PNG.
+// renders offscreen on the virtual clock and writes a PNG. In the browser the window is the
+// page's canvas and the browser drives the frames.
 #include "AppOptions.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -15,10 +16,14 @@
 
 #ifdef ROLLPAINT_HAS_WINDOW
 #include "gl/GlRenderDevice.h"
-#include "gl/OffscreenContext.h"
-#include "gl/PngWriter.h"
 #include "runtime/Screen.h"
 #include "sdl/SdlWindow.h"
+#ifdef __EMSCRIPTEN__
+#include "web/BrowserLoop.h"
+#else
+#include "gl/OffscreenContext.h"
+#include "gl/PngWriter.h"
+#endif
 #endif
 
 namespace {
@@ -51,6 +56,24 @@ std::unique_ptr<platform::GlRenderDevice> StartDevice() {
     return device;
 }
 
+#ifdef __EMSCRIPTEN__
+/// Opens the canvas and hands the frames to the browser; main returns while the game goes on.
+int RunBrowser(const AppOptions& o) {
+    auto app = std::make_unique<engine::Application>();
+    std::string error;
+    auto window = platform::SdlWindow::Open("Rollpaint", o.width, o.height, error);
+    if (!window) {
+        std::fprintf(stderr, "rollpaint: %s\n", error.c_str());
+        return 1;
+    }
+    auto device = StartDevice();
+    if (!device) return 1;
+    app->SetRenderDevice(device.get());
+    if (!LoadScene(*app, o)) return 1;
+    platform::BrowserLoop::Start(std::move(app), std::move(window), std::move(device));
+    return 0;
+}
+#else
 int RunScreenshot(const AppOptions& o) {
     engine::Application app;
     std::string error;
@@ -118,6 +141,7 @@ int RunWindowed(const AppOptions& o) {
     return 0;
 }
 #endif
+#endif
 } // namespace
 
 int main(int argc, char** argv) {
@@ -141,7 +165,13 @@ int main(int argc, char** argv) {
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
     if (options->headless) return RunHeadless(*options);
-#ifdef ROLLPAINT_HAS_WINDOW
+#if defined(ROLLPAINT_HAS_WINDOW) && defined(__EMSCRIPTEN__)
+    if (!options->screenshot.empty()) {
+        std::fprintf(stderr, "rollpaint: the browser build takes no screenshots\n");
+        return 2;
+    }
+    return RunBrowser(*options);
+#elif defined(ROLLPAINT_HAS_WINDOW)
     if (!options->screenshot.empty()) return RunScreenshot(*options);
     return RunWindowed(*options);
 #else

@@ -1,7 +1,7 @@
 #pragma once
 // The one shader program every material kind draws with. The same source compiles as
 // OpenGL 3.3 core and as OpenGL ES 3.0 / WebGL2; only the version line differs.
-#include <epoxy/gl.h>
+#include "Gl.h"
 #include <string>
 
 namespace platform {

@@ -30,12 +30,12 @@ Routine CoParent(std::string* trace, int childFrames) {
 }
 
 Routine CoWaitSeconds(double* endedAt, float seconds) {
-    co_yield WaitForSeconds(seconds);
+    co_yield WaitForSeconds{seconds};
     *endedAt = Time::timeAsDouble();
 }
 
 Routine CoWaitRealtime(double* endedAt, float seconds) {
-    co_yield WaitForSecondsRealtime(seconds);
+    co_yield WaitForSecondsRealtime{seconds};
     *endedAt = Time::unscaledTimeAsDouble();
 }
 

@@ -100,4 +100,23 @@ TEST_F(SdlWindowTest, FocusPausesAndTheCloseButtonQuits) {
     EXPECT_TRUE(app->quitRequested());
 }
 
+// A page in a background tab is hidden, and may lose and regain focus meanwhile: the game stays
+// paused until it is both shown and focused.
+TEST_F(SdlWindowTest, AHiddenWindowStaysPausedUntilShownWhateverTheFocusDoes) {
+    Push(Window(SDL_WINDOWEVENT_HIDDEN));
+    window->PumpEvents(*app);
+    EXPECT_TRUE(app->paused());
+    Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    window->PumpEvents(*app);
+    EXPECT_TRUE(app->paused());
+    Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(Window(SDL_WINDOWEVENT_SHOWN));
+    window->PumpEvents(*app);
+    EXPECT_TRUE(app->paused()) << "shown but still without focus";
+    Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    window->PumpEvents(*app);
+    EXPECT_FALSE(app->paused());
+}
+
 } // namespace

@@ -21,12 +21,12 @@ Routine CoSteps(std::string* trace, char name, int steps) {
 
 Routine CoWaitSecond(std::string* trace) {
     *trace += 'W';
-    co_yield WaitForSeconds(1.0f);
+    co_yield WaitForSeconds{1.0f};
     *trace += 'w';
 }
 
 Routine CoSeconds(float seconds) {
-    co_yield WaitForSeconds(seconds);
+    co_yield WaitForSeconds{seconds};
 }
 
 } // namespace
