@@ -48,7 +48,9 @@ endif()
 function(rollpaint_web_app target)
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
   list(APPEND content ${CMAKE_SOURCE_DIR}/web/index.html)
+  # rollpaint_status() is read through UTF8ToString by the page and its test.
   target_link_options(${target} PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+                      -sEXPORTED_RUNTIME_METHODS=UTF8ToString
                       "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site
                                              LINK_DEPENDS "${content}")
