@@ -1,6 +1,6 @@
 // The browser test of the web build: serves the site folder on localhost and drives headless
 // Chromium at a phone's viewport with touch. Checks that the page loads and frames advance at
-// the canvas size the page asks for, that a touch drag reaches the engine's input where the
+// the canvas size the page asks for (also after turning the phone), that a touch drag reaches the engine's input where the
 // finger is, that a hidden page pauses the game, that a page without WebGL2 says so, that no
 // console error appears, and that the canvas shows a picture. Prints the time to the first
 // frame and the frame rate.
@@ -118,12 +118,20 @@ async function main() {
     await page.goto(url, { waitUntil: "domcontentloaded" });
     const loadingLine = await page.textContent("#status");
     check(/Loading|Starting/.test(loadingLine || ""), `the page shows a loading line ("${loadingLine}")`);
-    await page.waitForFunction(
-      () => typeof Module === "object" && Module._rollpaint_status &&
-        JSON.parse(Module.UTF8ToString(Module._rollpaint_status())).frames > 0,
-      null,
-      { polling: 10, timeout: 60000 },
-    );
+    try {
+      await page.waitForFunction(
+        () => document.getElementById("status").className === "error" ||
+          (typeof Module === "object" && Module.calledRun &&
+            JSON.parse(Module.UTF8ToString(Module._rollpaint_status())).frames > 0),
+        null,
+        { polling: 10, timeout: 60000 },
+      );
+      if (await page.evaluate(() => document.getElementById("status").className === "error"))
+        throw new Error("the page shows an error");
+    } catch (e) {
+      throw new Error(`no frame: the page says "${await page.textContent("#status")}"; ` +
+        `console errors: ${errors.join(" | ") || "none"} (${e.message})`);
+    }
     const firstFrameMs = await page.evaluate(() => performance.now());
     check(true, `first frame ${Math.round(firstFrameMs)} ms after navigation`);
     check(await page.isHidden("#status"), "the loading line is gone once the game runs");
@@ -135,6 +143,15 @@ async function main() {
     const canvasSize = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
     check(canvasSize[0] === s.screen[0] && canvasSize[1] === s.screen[1],
       `the canvas has the screen's pixels: ${canvasSize.join("x")}`);
+
+    // Turned sideways, the canvas follows the page.
+    await page.setViewportSize({ width: CssHeight, height: CssWidth });
+    await frames(page, 2);
+    s = await status(page);
+    check(s.screen[0] === CssHeight * PixelRatio && s.screen[1] === CssWidth * PixelRatio,
+      `turned sideways, the screen follows the page: ${s.screen.join("x")}`);
+    await page.setViewportSize({ width: CssWidth, height: CssHeight });
+    await frames(page, 2);
 
     // Frame rate over three seconds of real time.
     const f0 = (await status(page)).frames, t0 = Date.now();
