@@ -85,18 +85,39 @@ build_cmake() { # name source-dir cmake-args...: builds and installs into the pr
   touch "$prefix/.built-$name"
 }
 
+# The three build side by side: SDL2's configure step runs one check at a time for minutes.
+builds=()
 if [ ! -f "$prefix/.built-bullet" ]; then
-  build_cmake bullet "$(fetch_source bullet)" -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF \
+  src="$(fetch_source bullet)"
+  build_cmake bullet "$src" -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF \
     -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF \
     -DBUILD_PYBULLET=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DINSTALL_LIBS=ON \
-    -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_SHARED_LIBS=OFF
+    -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_SHARED_LIBS=OFF &
+  builds+=($!)
 fi
 if [ ! -f "$prefix/.built-sdl2" ]; then
-  build_cmake sdl2 "$(fetch_source libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  src="$(fetch_source libsdl2)"
+  # The recorded answers of SDL's configure checks, for the versions they were recorded with.
+  checks=()
+  case "$src" in
+  */libsdl2-2.26.5+dfsg/)
+    if [ "$(emcc --version | head -n 1 | grep -o '[0-9]*\.[0-9]*\.[0-9]*' | head -n 1)" = 3.1.6 ]; then
+      checks=(-C "$here/sdl2-emscripten-checks.cmake")
+    fi
+    ;;
+  esac
+  build_cmake sdl2 "$src" "${checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-    -DSDL_HIDAPI=OFF -DSDL_FILE=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
+    -DSDL_HIDAPI=OFF -DSDL_FILE=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF &
+  builds+=($!)
 fi
-build_cmake googletest /usr/src/googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
+if [ ! -f "$prefix/.built-googletest" ]; then
+  build_cmake googletest /usr/src/googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON &
+  builds+=($!)
+fi
+failed=0
+for b in "${builds[@]}"; do wait "$b" || failed=1; done
+[ $failed -eq 0 ] || exit 1
 
 # 3. Header-only libraries: a folder of links to Debian's headers, so the wasm build sees these
 # and nothing else of /usr/include (emscripten's own libc headers must win). cmake/Web.cmake
