@@ -59,11 +59,13 @@ function(rollpaint_web_app target)
                              ${CMAKE_BINARY_DIR}/site/index.html)
 endfunction()
 
-# Test binaries run under node and read the repository's files straight from the disk.
+# Test binaries run under node and read the repository's files straight from the disk. Their
+# code is compiled optimised; the link skips the whole-program optimiser (about a minute per
+# binary on one core), which only the download of the game needs.
 function(rollpaint_web_tests)
   foreach(test ${ARGN})
     if(TARGET ${test})
-      target_link_options(${test} PRIVATE -sNODERAWFS=1)
+      target_link_options(${test} PRIVATE -sNODERAWFS=1 -O1)
     endif()
   endforeach()
 endfunction()
