@@ -20,4 +20,9 @@ for f in rollpaint.wasm rollpaint.js rollpaint.data; do
   gz=$(gzip -9 -c "$site/$f" | wc -c)
   printf '%-15s %9d bytes, %9d gzipped\n' "$f" "$raw" "$gz"
 done
+node_major=$(node -p 'process.versions.node.split(".")[0]')
+if [ "$node_major" -lt 20 ]; then
+  echo "test web: the browser test (playwright-core) needs Node.js 20 or later; this is $(node --version)" >&2
+  exit 1
+fi
 NODE_PATH="$cache/node/node_modules" node web/tools/browser_test.mjs "$site" --screenshot build/web/browser-test.png
