@@ -1,9 +1,10 @@
 // The browser test of the web build: serves the site folder on localhost and drives headless
 // Chromium at a phone's viewport with touch. Checks that the page loads and frames advance at
-// the canvas size the page asks for (also after turning the phone), that a touch drag reaches the engine's input where the
-// finger is, that a hidden page pauses the game, that a page without WebGL2 says so, that no
-// console error appears, and that the canvas shows a picture. Prints the time to the first
-// frame and the frame rate.
+// the canvas size the page asks for (also after turning the phone), that a touch drag reaches
+// the engine's input where the finger is, that a hidden page pauses the game, that a page
+// without WebGL2 says so, that the loading line counts the download, that no console error
+// appears, and that the canvas shows a picture. Prints the time to the first frame and the
+// frame rate.
 //
 //   node browser_test.mjs SITE_DIR [--screenshot OUT.png]
 // Chromium is found on PATH (chromium, chromium-browser, google-chrome) or in $CHROMIUM.
@@ -220,6 +221,21 @@ async function main() {
     check(/WebGL2/.test(message || "") && !requested.some((u) => /rollpaint\.(wasm|data|js)$/.test(u)),
       `without WebGL2 the page says so: "${message}"`);
     await bare.close();
+
+    // On a slow line the loading line counts the download.
+    const slow = await browser.newContext({ viewport: { width: CssWidth, height: CssHeight }, hasTouch: true });
+    const page3 = await slow.newPage();
+    const net = await slow.newCDPSession(page3);
+    await net.send("Network.enable");
+    await net.send("Network.emulateNetworkConditions",
+      { offline: false, latency: 20, downloadThroughput: 2 * 1048576, uploadThroughput: 1048576 });
+    await page3.goto(url, { waitUntil: "domcontentloaded" });
+    const counted = await page3.waitForFunction(() => {
+      const m = /Loading… (\d+\.\d) of (\d+\.\d) MB/.exec(document.getElementById("text").textContent);
+      return m && Number(m[1]) > 0 && Number(m[1]) < Number(m[2]) ? m[0] : null;
+    }, null, { polling: 20, timeout: 20000 }).then((h) => h.jsonValue(), () => null);
+    check(counted !== null, `the loading line counts the download ("${counted}")`);
+    await slow.close();
 
     console.log(`browser: first frame ${Math.round(firstFrameMs)} ms, ${fps.toFixed(1)} fps at ` +
       `${CssWidth * PixelRatio}x${CssHeight * PixelRatio} (${await browser.version()})`);
