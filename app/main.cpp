@@ -1,5 +1,6 @@
 // rollpaint: the game. Windowed by default; --headless runs on a virtual clock; --screenshot
-// renders offscreen on the virtual clock and writes a PNG.
+// renders offscreen on the virtual clock and writes a PNG. In the browser the window is the
+// page's canvas and the browser drives the frames.
 #include "AppOptions.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -11,14 +12,19 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #ifdef ROLLPAINT_HAS_WINDOW
 #include "gl/GlRenderDevice.h"
-#include "gl/OffscreenContext.h"
-#include "gl/PngWriter.h"
 #include "runtime/Screen.h"
 #include "sdl/SdlWindow.h"
+#ifdef __EMSCRIPTEN__
+#include "web/BrowserLoop.h"
+#else
+#include "gl/OffscreenContext.h"
+#include "gl/PngWriter.h"
+#endif
 #endif
 
 namespace {
@@ -53,6 +59,23 @@ std::unique_ptr<platform::GlRenderDevice> StartDevice() {
     return device;
 }
 
+#ifdef __EMSCRIPTEN__
+/// Opens the canvas and hands the frames to the browser; main returns while the game goes on.
+int RunBrowser(std::unique_ptr<engine::Application> app, const AppOptions& o) {
+    std::string error;
+    auto window = platform::SdlWindow::Open("Rollpaint", o.width, o.height, error);
+    if (!window) {
+        std::fprintf(stderr, "rollpaint: %s\n", error.c_str());
+        return 1;
+    }
+    auto device = StartDevice();
+    if (!device) return 1;
+    app->SetRenderDevice(device.get());
+    if (!LoadScene(*app, o)) return 1;
+    platform::BrowserLoop::Start(std::move(app), std::move(window), std::move(device));
+    return 0;
+}
+#else
 int RunScreenshot(engine::Application& app, const AppOptions& o) {
     std::string error;
     auto context = platform::OffscreenContext::Create(o.width, o.height, platform::GlApi::Desktop33, error);
@@ -121,6 +144,7 @@ int RunWindowed(engine::Application& app, const AppOptions& o) {
     return 0;
 }
 #endif
+#endif
 } // namespace
 
 int main(int argc, char** argv) {
@@ -139,15 +163,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rollpaint: the content folder %s does not exist\n", content.string().c_str());
         return 1;
     }
-    engine::Application app; // the run's context: settings below go into it
+    // The run's context: the settings below go into it. On the heap, since the browser keeps
+    // the game running after main returns.
+    auto app = std::make_unique<engine::Application>();
     engine::Resources::SetContentRoot(content);
     engine::Random::InitState(options->seed.value_or(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
-    if (options->headless) return RunHeadless(app, *options);
-#ifdef ROLLPAINT_HAS_WINDOW
-    if (!options->screenshot.empty()) return RunScreenshot(app, *options);
-    return RunWindowed(app, *options);
+    if (options->headless) return RunHeadless(*app, *options);
+#if defined(ROLLPAINT_HAS_WINDOW) && defined(__EMSCRIPTEN__)
+    if (!options->screenshot.empty()) {
+        std::fprintf(stderr, "rollpaint: the browser build takes no screenshots\n");
+        return 2;
+    }
+    return RunBrowser(std::move(app), *options);
+#elif defined(ROLLPAINT_HAS_WINDOW)
+    if (!options->screenshot.empty()) return RunScreenshot(*app, *options);
+    return RunWindowed(*app, *options);
 #else
     std::fprintf(stderr, "rollpaint: this build has no window; run with --headless\n");
     return 2;

@@ -1,7 +1,12 @@
 # A layer is a static library made of every source under its folder. Components register
 # themselves with static objects, so executables link layers whole (rollpaint_link_layers).
+# EXCLUDE names paths under the folder (files, or folders ending in /) this build leaves out.
 function(rollpaint_layer name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 layer "" "" "EXCLUDE")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(path ${layer_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/${path}")
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/${dir})
   # The standard headers nearly every source reaches, parsed once per layer.

@@ -1,7 +1,7 @@
 #pragma once
 // An offscreen framebuffer: an RGBA8 colour and a 24-bit depth renderbuffer of one size.
 // Needs the GL context it was made in to be current when it changes or goes away.
-#include <epoxy/gl.h>
+#include "Gl.h"
 
 namespace platform {
 

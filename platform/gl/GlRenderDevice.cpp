@@ -41,10 +41,9 @@ template <class T> void Fill(GLuint buffer, const std::vector<T>& data) {
 
 std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(std::string& error) {
     std::unique_ptr<GlRenderDevice> d(new GlRenderDevice());
-    d->_gles = !epoxy_is_desktop_gl();
-    if (epoxy_gl_version() < (d->_gles ? 30 : 33)) {
-        error = "needs OpenGL 3.3 or OpenGL ES 3.0, the context has version " +
-                std::to_string(epoxy_gl_version());
+    d->_gles = !GlIsDesktop();
+    if (GlVersion() < (d->_gles ? 30 : 33)) {
+        error = "needs OpenGL 3.3 or OpenGL ES 3.0, the context has version " + std::to_string(GlVersion());
         return nullptr;
     }
     // The richest and the plainest variant now, so that a context that cannot build them

@@ -1,5 +1,5 @@
 #pragma once
-// The OpenGL render device (GL 3.3 core or ES 3.0, through libepoxy). Per frame: cameras with
+// The OpenGL render device (GL 3.3 core or ES 3.0, through Gl.h). Per frame: cameras with
 // a render texture first (orthographic ones composited on the CPU, the others drawn here and
 // read back into the texture), then the screen cameras at the render resolution: straight
 // into the output when that is its size, else into a framebuffer scaled up onto the output. Opaque queues

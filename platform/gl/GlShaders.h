@@ -3,7 +3,7 @@
 // compiled with only the code it needs, so that no shader branches at run time. The same
 // source compiles as OpenGL 3.3 core and as OpenGL ES 3.0 / WebGL2; only the version line
 // differs.
-#include <epoxy/gl.h>
+#include "Gl.h"
 #include <string>
 
 namespace platform {

@@ -5,7 +5,6 @@
 #include "GlFramebuffer.h"
 
 #include <epoxy/egl.h>
-#include <epoxy/gl.h>
 #include <memory>
 #include <string>
 

@@ -36,7 +36,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
     struct Attempt {
         int profile, major, minor;
     };
-    for (Attempt a : {Attempt{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, Attempt{SDL_GL_CONTEXT_PROFILE_ES, 3, 0}}) {
+#ifdef __EMSCRIPTEN__
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0}}; // WebGL2
+#else
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+#endif
+    for (Attempt a : attempts) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
@@ -54,7 +59,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
         error = std::string("SDL cannot open a window with OpenGL 3.3 or ES 3.0: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_GL_SetSwapInterval(1);
+#ifndef __EMSCRIPTEN__
+    SDL_GL_SetSwapInterval(1); // the browser paces frames itself
+#endif
     float dpi = 0.0f;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(w->_window), &dpi, nullptr, nullptr) == 0 && dpi > 0.0f)
         Screen::SetDpi(dpi);
@@ -82,6 +89,11 @@ void SdlWindow::ToPixels(float x, float y, float& px, float& py) const {
     py = static_cast<float>(_drawableHeight) - y * sy;
 }
 
+void SdlWindow::SetPause(Application& app, unsigned reason, bool on) {
+    _pauseReasons = on ? (_pauseReasons | reason) : (_pauseReasons & ~reason);
+    app.SetPaused(_pauseReasons != 0);
+}
+
 void SdlWindow::PumpEvents(Application& app) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -95,10 +107,11 @@ void SdlWindow::PumpEvents(Application& app) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 UpdateSize();
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                app.SetPaused(true);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                app.SetPaused(false);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                     e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                SetPause(app, PauseFocus, e.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+            else if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                SetPause(app, PauseHidden, e.window.event == SDL_WINDOWEVENT_HIDDEN);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

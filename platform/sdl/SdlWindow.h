@@ -2,7 +2,9 @@
 // The game's window: resizable, high-DPI aware, with a GL 3.3 core context (ES 3.0 when the
 // driver offers no desktop GL). Feeds the engine's Screen, Input and Application: drawable
 // size and DPI, the mouse as the primary pointer and one touch, real touches as touches,
-// focus loss and regain as pause, and the close button and Escape as quit.
+// focus loss and a hidden window (a minimised window, a page in a background tab) as pause
+// until both are over, and the close button and Escape as quit. In the browser the window is
+// the page's canvas, sized by the page's CSS times the device pixel ratio.
 #include <SDL.h>
 #include <memory>
 #include <string>
@@ -38,11 +40,14 @@ private:
     void UpdateSize();
     /// Window points to drawable pixels, origin bottom-left.
     void ToPixels(float x, float y, float& px, float& py) const;
+    static constexpr unsigned PauseFocus = 1, PauseHidden = 2;
+    void SetPause(engine::Application& app, unsigned reason, bool on);
 
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
     int _drawableWidth = 1, _drawableHeight = 1;
     bool _mouseDown = false;
+    unsigned _pauseReasons = 0;
 };
 
 } // namespace platform

@@ -135,4 +135,23 @@ TEST(SdlWindowDisplayTest, AWindowNobodyCanSeeIsRefusedUnlessAllowed) {
     Screen::SetSize(1080, 1920);
 }
 
+// A page in a background tab is hidden, and may lose and regain focus meanwhile: the game stays
+// paused until it is both shown and focused.
+TEST_F(SdlWindowTest, AHiddenWindowStaysPausedUntilShownWhateverTheFocusDoes) {
+    Push(Window(SDL_WINDOWEVENT_HIDDEN));
+    window->PumpEvents(*app);
+    EXPECT_TRUE(app->paused());
+    Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    window->PumpEvents(*app);
+    EXPECT_TRUE(app->paused());
+    Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(Window(SDL_WINDOWEVENT_SHOWN));
+    window->PumpEvents(*app);
+    EXPECT_TRUE(app->paused()) << "shown but still without focus";
+    Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    window->PumpEvents(*app);
+    EXPECT_FALSE(app->paused());
+}
+
 } // namespace

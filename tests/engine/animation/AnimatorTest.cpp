@@ -284,7 +284,11 @@ TEST_F(AnimatorTest, ClipsKeyingBonesInOtherOrdersPoseTheirOwnBones) {
 class AnimatorContentTest : public GameTest {
 protected:
     AnimatorContentTest() {
-        dir = std::filesystem::temp_directory_path() / ("rollpaint_anim_" + std::to_string(::getpid()));
+        // The test's name too: in the browser build every process has the same pid, and ctest
+        // runs the tests of this fixture side by side.
+        dir = std::filesystem::temp_directory_path() /
+              ("rollpaint_anim_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "Anim");
         Resources::SetContentRoot(dir);
     }

@@ -1,0 +1,255 @@
+// The browser test of the web build: serves the site folder on localhost and drives headless
+// Chromium at a phone's viewport with touch. Checks that the page loads and frames advance at
+// the canvas size the page asks for (also after turning the phone), that a touch drag reaches
+// the engine's input where the finger is, that a hidden page pauses the game, that a page
+// without WebGL2 says so, that the loading line counts the download, that no console error
+// appears, and that the canvas shows a picture. Prints the time to the first frame and the
+// frame rate.
+//
+//   node browser_test.mjs SITE_DIR [--screenshot OUT.png]
+// Chromium is found on PATH (chromium, chromium-browser, google-chrome) or in $CHROMIUM.
+import { execFileSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { serve } from "./serve.mjs";
+
+// playwright-core lives in the setup's cache; NODE_PATH points there.
+const require = createRequire(import.meta.url);
+const { chromium } = require("playwright-core");
+
+const CssWidth = 390, CssHeight = 844, PixelRatio = 2; // 780 x 1688 device pixels
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch {
+      // next
+    }
+  }
+  throw new Error("no Chromium on PATH (install it, or set CHROMIUM to its path)");
+}
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+async function status(page) {
+  return page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._rollpaint_status())));
+}
+
+/** Resolves once the game has run `count` more frames than now. */
+async function frames(page, count) {
+  const start = (await status(page)).frames;
+  await page.waitForFunction(
+    ([s, n]) => JSON.parse(Module.UTF8ToString(Module._rollpaint_status())).frames >= s + n,
+    [start, count],
+    { polling: 20, timeout: 30000 },
+  );
+}
+
+/** Share of pixels of the most common colour, and how many colours, of a PNG (in the page). */
+async function pictureStats(page, png) {
+  return page.evaluate(async (dataUrl) => {
+    const img = new Image();
+    img.src = dataUrl;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const counts = new Map();
+    for (let i = 0; i < px.length; i += 4) {
+      const key = ((px[i] >> 3) << 10) | ((px[i + 1] >> 3) << 5) | (px[i + 2] >> 3);
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    const top = Math.max(...counts.values());
+    return { width: c.width, height: c.height, colours: counts.size, topShare: top / (px.length / 4) };
+  }, "data:image/png;base64," + png.toString("base64"));
+}
+
+async function main() {
+  const args = process.argv.slice(2);
+  const site = args[0];
+  if (!site) throw new Error("usage: node browser_test.mjs SITE_DIR [--screenshot OUT.png]");
+  const shotAt = args.indexOf("--screenshot");
+  const shotPath = shotAt >= 0 ? args[shotAt + 1] : null;
+
+  const server = await serve(site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const root = process.getuid?.() === 0;
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    // Chromium will not start its sandbox as root; everyone else keeps it.
+    chromiumSandbox: !root,
+    args: [
+      "--enable-unsafe-swiftshader", // WebGL2 on the CPU where there is no GPU
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+  try {
+    const context = await browser.newContext({
+      viewport: { width: CssWidth, height: CssHeight },
+      deviceScaleFactor: PixelRatio,
+      isMobile: true,
+      hasTouch: true,
+    });
+    const page = await context.newPage();
+    const errors = [];
+    page.on("console", (m) => {
+      if (m.type() === "error") errors.push(m.text());
+    });
+    page.on("pageerror", (e) => errors.push(String(e)));
+    page.on("response", (r) => {
+      if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`);
+    });
+
+    // Load: the loading line first, then the first frame.
+    await page.goto(url, { waitUntil: "domcontentloaded" });
+    const loadingLine = await page.textContent("#status");
+    check(/Loading|Starting/.test(loadingLine || ""), `the page shows a loading line ("${loadingLine}")`);
+    try {
+      await page.waitForFunction(
+        () => document.getElementById("status").className === "error" ||
+          (typeof Module === "object" && Module.calledRun &&
+            JSON.parse(Module.UTF8ToString(Module._rollpaint_status())).frames > 0),
+        null,
+        { polling: 10, timeout: 60000 },
+      );
+      if (await page.evaluate(() => document.getElementById("status").className === "error"))
+        throw new Error("the page shows an error");
+    } catch (e) {
+      throw new Error(`no frame: the page says "${await page.textContent("#status")}"; ` +
+        `console errors: ${errors.join(" | ") || "none"} (${e.message})`);
+    }
+    const firstFrameMs = await page.evaluate(() => performance.now());
+    check(true, `first frame ${Math.round(firstFrameMs)} ms after navigation`);
+    check(await page.isHidden("#status"), "the loading line is gone once the game runs");
+
+    let s = await status(page);
+    check(s.running && !s.paused, "the game loop runs, not paused");
+    check(s.screen[0] === CssWidth * PixelRatio && s.screen[1] === CssHeight * PixelRatio,
+      `the screen is the page times the pixel ratio: ${s.screen.join("x")}`);
+    const canvasSize = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    check(canvasSize[0] === s.screen[0] && canvasSize[1] === s.screen[1],
+      `the canvas has the screen's pixels: ${canvasSize.join("x")}`);
+
+    // Turned sideways, the canvas follows the page.
+    await page.setViewportSize({ width: CssHeight, height: CssWidth });
+    await frames(page, 2);
+    s = await status(page);
+    check(s.screen[0] === CssHeight * PixelRatio && s.screen[1] === CssWidth * PixelRatio,
+      `turned sideways, the screen follows the page: ${s.screen.join("x")}`);
+    await page.setViewportSize({ width: CssWidth, height: CssHeight });
+    await frames(page, 2);
+
+    // Frame rate over three seconds of real time.
+    const f0 = (await status(page)).frames, t0 = Date.now();
+    await page.waitForTimeout(3000);
+    const f1 = (await status(page)).frames, fps = ((f1 - f0) * 1000) / (Date.now() - t0);
+    check(f1 - f0 >= 3, `frames advance: ${f1 - f0} in 3 s, ${fps.toFixed(1)} fps`);
+
+    // A touch drag: the engine holds one touch, where the finger is (pixels, origin bottom-left).
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, x, y) =>
+      cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1 }] });
+    await touch("touchStart", 195, 600);
+    await frames(page, 2);
+    for (let i = 1; i <= 5; ++i) {
+      await touch("touchMove", 195 + 20 * i, 600 - 20 * i);
+      await frames(page, 1);
+    }
+    await frames(page, 1);
+    s = await status(page);
+    const want = [295 * PixelRatio, (CssHeight - 500) * PixelRatio];
+    check(s.touches.length === 1 &&
+      Math.abs(s.touches[0][1] - want[0]) <= 2 && Math.abs(s.touches[0][2] - want[1]) <= 2,
+      `a dragged finger reaches the input at ${want.join(",")}: ${JSON.stringify(s.touches)}`);
+    await touch("touchEnd");
+    await frames(page, 3);
+    s = await status(page);
+    check(s.touches.length === 0, "the lifted finger leaves the input");
+
+    // The page hidden (a background tab, the phone locked) pauses; shown again, it resumes.
+    const setHidden = (hidden) =>
+      page.evaluate((h) => {
+        Object.defineProperty(document, "hidden", { value: h, configurable: true });
+        Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, hidden);
+    await setHidden(true);
+    await frames(page, 1);
+    check((await status(page)).paused, "a hidden page pauses the game");
+    await setHidden(false);
+    await frames(page, 1);
+    check(!(await status(page)).paused, "shown again, the game resumes");
+
+    // The picture: not one flat colour.
+    const png = await page.locator("canvas").screenshot();
+    if (shotPath) writeFileSync(shotPath, png);
+    const pic = await pictureStats(page, png);
+    check(pic.colours >= 16 && pic.topShare < 0.9,
+      `the canvas shows a picture: ${pic.width}x${pic.height}, ${pic.colours} colours, ` +
+        `${Math.round(pic.topShare * 100)}% in the commonest`);
+    check(errors.length === 0, `no console errors${errors.length ? ": " + errors.join(" | ") : ""}`);
+    await context.close();
+
+    // Without WebGL2 the page says so and downloads nothing.
+    const bare = await browser.newContext({ viewport: { width: CssWidth, height: CssHeight }, hasTouch: true });
+    const page2 = await bare.newPage();
+    await page2.addInitScript(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === "webgl2" ? null : get.call(this, kind, ...rest);
+      };
+    });
+    const requested = [];
+    page2.on("request", (r) => requested.push(r.url()));
+    await page2.goto(url, { waitUntil: "load" });
+    const message = await page2.textContent("#status");
+    check(/WebGL2/.test(message || "") && !requested.some((u) => /rollpaint\.(wasm|data|js)$/.test(u)),
+      `without WebGL2 the page says so: "${message}"`);
+    await bare.close();
+
+    // On a slow line the loading line counts the download.
+    const slow = await browser.newContext({ viewport: { width: CssWidth, height: CssHeight }, hasTouch: true });
+    const page3 = await slow.newPage();
+    const net = await slow.newCDPSession(page3);
+    await net.send("Network.enable");
+    await net.send("Network.emulateNetworkConditions",
+      { offline: false, latency: 20, downloadThroughput: 2 * 1048576, uploadThroughput: 1048576 });
+    await page3.goto(url, { waitUntil: "domcontentloaded" });
+    const counted = await page3.waitForFunction(() => {
+      const m = /Loading… (\d+\.\d) of (\d+\.\d) MB/.exec(document.getElementById("text").textContent);
+      return m && Number(m[1]) > 0 && Number(m[1]) < Number(m[2]) ? m[0] : null;
+    }, null, { polling: 20, timeout: 20000 }).then((h) => h.jsonValue(), () => null);
+    check(counted !== null, `the loading line counts the download ("${counted}")`);
+    await slow.close();
+
+    console.log(`browser: first frame ${Math.round(firstFrameMs)} ms, ${fps.toFixed(1)} fps at ` +
+      `${CssWidth * PixelRatio}x${CssHeight * PixelRatio} (${await browser.version()})`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failures.length) {
+    console.error(`browser test: ${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+}
+
+main().catch((e) => {
+  console.error(`browser test: ${e.stack || e}`);
+  process.exit(1);
+});
