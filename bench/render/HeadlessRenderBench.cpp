@@ -2,7 +2,6 @@
 // building one camera's render list, and a whole null-device frame, which orders the cameras
 // and composites a render-texture camera that draws one quad and one line (rebuilt every
 // frame, as lines are). Reports heap allocations per frame next to the time.
-#include "AllocationCount.h"
 #include "Crowd.h"
 #include "render/Camera.h"
 #include "render/IRenderDevice.h"
@@ -12,6 +11,7 @@
 #include "render/RenderList.h"
 #include "render/RenderTexture.h"
 #include "runtime/Screen.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +21,11 @@ namespace {
 
 constexpr int PaintLayer = 9;
 
-void Report(benchmark::State& state, uint64_t allocationsBefore) {
+void Report(benchmark::State& state) {
+    support::AllocationCounter::Stop();
     state.counters["figures"] = static_cast<double>(state.range(0));
-    state.counters["allocs/frame"] = static_cast<double>(renderbench::AllocationCount() - allocationsBefore) /
-                                     static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        static_cast<double>(support::AllocationCounter::Count()) / static_cast<double>(state.iterations());
 }
 
 void BM_RenderListBuild(benchmark::State& state) {
@@ -36,12 +37,12 @@ void BM_RenderListBuild(benchmark::State& state) {
     const Camera& camera = *scene.FindObject("Camera")->GetComponent<Camera>();
     RenderList list;
     list.Build(scene, camera);
-    uint64_t before = renderbench::AllocationCount();
+    support::AllocationCounter::Start();
     for (auto _ : state) {
         list.Build(scene, camera);
         benchmark::DoNotOptimize(list.items().data());
     }
-    Report(state, before);
+    Report(state);
     state.counters["items"] = static_cast<double>(list.items().size());
 }
 
@@ -71,10 +72,10 @@ void BM_NullDeviceFrame(benchmark::State& state) {
     line->SetPositions(points);
     NullRenderDevice device;
     device.Render(scene);
-    uint64_t before = renderbench::AllocationCount();
+    support::AllocationCounter::Start();
     for (auto _ : state)
         device.Render(scene);
-    Report(state, before);
+    Report(state);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // and a sphere head each, two materials), drawn by the GL device through the whole frame; and,
 // as the reference, a bare instanced program drawing the same triangles with the same depth
 // test and culling: position and normal in, one instanced model matrix, one diffuse light.
-#include "AllocationCount.h"
 #include "Crowd.h"
 #include "gl/GlRenderDevice.h"
 #include "gl/OffscreenContext.h"
@@ -11,6 +10,7 @@
 #include "render/RenderMath.h"
 #include "runtime/Application.h"
 #include "runtime/Screen.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -57,13 +57,14 @@ void BM_OffscreenFrame(benchmark::State& state) {
     renderbench::BuildCrowd(app.scene(), static_cast<int>(state.range(0)), look);
     app.RunFrame(1.0f / 60.0f); // uploads
     glFinish();
-    uint64_t before = renderbench::AllocationCount();
+    support::AllocationCounter::Start();
     for (auto _ : state) {
         app.RunFrame(1.0f / 60.0f);
         glFinish(); // count the GPU's work, not just the submission
     }
-    state.counters["allocs/frame"] = static_cast<double>(renderbench::AllocationCount() - before) /
-                                     static_cast<double>(state.iterations());
+    support::AllocationCounter::Stop();
+    state.counters["allocs/frame"] =
+        static_cast<double>(support::AllocationCounter::Count()) / static_cast<double>(state.iterations());
     const auto& s = gpu.device->lastFrame();
     state.counters["figures"] = static_cast<double>(state.range(0));
     state.counters["draws"] = s.drawCalls;
