@@ -14,7 +14,10 @@ using namespace engine;
 class ContentLimitsTest : public GameTest {
 protected:
     ContentLimitsTest() {
-        base = std::filesystem::temp_directory_path() / ("rollpaint_limits_" + std::to_string(::getpid()));
+        // The test's name too: wasm processes all share one pid, and ctest runs them side by side.
+        base = std::filesystem::temp_directory_path() /
+               ("rollpaint_limits_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(base);
         root = base / "content";
         std::filesystem::create_directories(root);
