@@ -25,7 +25,7 @@ calls=$(awk '
     }
     /^fn=/ { sub(/^fn=/, ""); name_of($0); next }
     /^cfn=/ { sub(/^cfn=/, ""); target = name_of($0); next }
-    /^calls=/ { if (target ~ /PhysicsWorld::PhysicsStep/) { split($0, c, /[= ]/); total += c[2] } target = "" }
+    /^calls=/ { if (target ~ /PhysicsWorld::FixedStep/) { split($0, c, /[= ]/); total += c[2] } target = "" }
     END { print total + 0 }' "$out/cg.out")
 if [ "$calls" -eq 0 ]; then
     echo "no measured steps found" >&2

@@ -2,6 +2,7 @@
 // What the physics world keeps per collider and per body beside the Bullet objects. Only
 // physics sources include it.
 #include "BulletConvert.h"
+#include "InPlace.h"
 #include "core/Vec3.h"
 
 #include <cmath>
@@ -24,19 +25,19 @@ struct ColliderEntry;
 /// bodies), kept beside the entry so that a move inside it touches neither Bullet nor the tree,
 /// and the object's local bounds, so that a move does not ask the shape.
 struct LooseBox {
+    btBroadphaseProxy* handle = nullptr; // nullptr: in Bullet's object list, or not in the world
+    bool round = false;                  // a sphere: its bounds do not turn with it
     btVector3 min{0, 0, 0}, max{0, 0, 0};
     btVector3 lastMin{0, 0, 0}; // tight box corner of the previous move: the move's length
     btVector3 localCenter{0, 0, 0}, localHalf{0, 0, 0};
-    btBroadphaseProxy* handle = nullptr; // nullptr: in Bullet's object list, or not in the world
-    bool round = false;                  // a sphere: its bounds do not turn with it
 };
 
 /// User pointer of every Bullet collision object: which colliders it stands for.
 struct Proxy {
+    LooseBox loose;                  // first: the sync reads it, the others only contacts and queries
     BodyEntry* body = nullptr;       // the body the object belongs to, nullptr when static
     ColliderEntry* single = nullptr; // a collider's own object
     BodyEntry* compoundOf = nullptr; // a body's solid shape: children in BodyEntry::solids
-    LooseBox loose;
 };
 
 /// Whether world scale `now` still fits a shape built for world scale `built`.
@@ -45,53 +46,56 @@ inline bool SameScale(Vec3 now, Vec3 built) {
            std::fabs(now.z - built.z) < 1e-6f;
 }
 
+// Both entries keep what every sync reads at their start, in the order it is read, and the
+// Bullet object after it; what only set-up and contacts read comes last.
+
 struct ColliderEntry {
-    Collider* collider = nullptr;
     SceneObject* owner = nullptr; // the collider's object, read by every sync
-    BodyEntry* body = nullptr;
     std::unique_ptr<btCollisionShape> shape;
-    /// Own collision object for static colliders, triggers and meshes; nullptr for a solid
-    /// part of a body's shape.
-    std::unique_ptr<btCollisionObject> object;
-    Proxy proxy;
+    BodyEntry* body = nullptr;
     uint64_t version = UINT64_MAX; // transform version last pushed to Bullet
-    Vec3 scale;                    // world scale the shape was built for
+    /// A rider's pose relative to its body, and the transform versions it was taken at: while
+    /// the collider's version minus the body's stays the same, only the body moved.
+    uint64_t offsetVersion = UINT64_MAX;
     int layer = 0;
+    uint32_t bodyScaleVersion = 0; // the body's scale version when the offset was taken
+    bool offsetTurned = false;     // false: the rider is turned as its body
+    btTransform offset = btTransform::getIdentity();
+    Proxy proxy;
+    /// Own collision object for static colliders, triggers and meshes; none for a solid part
+    /// of a body's shape.
+    InPlace<btCollisionObject> object;
+    Collider* collider = nullptr;
+    Vec3 scale; // world scale the shape was built for
     int compoundIndex = -1;
     size_t index = 0;             // in WorldImpl::colliders
     size_t otherIndex = SIZE_MAX; // in WorldImpl::others unless its body's sync looks after it
-    /// A rider's pose relative to its body, and the transform versions it was taken at: while
-    /// the collider's version minus the body's stays the same, only the body moved.
-    btTransform offset = btTransform::getIdentity();
-    uint64_t offsetVersion = UINT64_MAX;
-    bool offsetTurned = false;     // false: the rider is turned as its body
-    uint32_t bodyScaleVersion = 0; // the body's scale version when the offset was taken
 };
 
 struct BodyEntry {
-    Rigidbody* rb = nullptr;
     SceneObject* owner = nullptr; // the body's object, read by every sync
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btSphereShape> placeholder; // stands in while the body has no solids
-    std::unique_ptr<btRigidBody> body;
-    std::vector<ColliderEntry*> solids;
-    std::vector<ColliderEntry*> riders; // own-object colliders that move with the body
-    Proxy proxy;
     uint64_t version = UINT64_MAX;
-    Vec3 velocityBeforeStep;   // what collisions report as the speed of impact
-    Vec3 scale{1, 1, 1};       // world scale at the last move
-    uint32_t scaleVersion = 0; // bumped when that scale changes
-    bool unturned = false;     // no rotation at the last move: bounds need no turning
     int layer = 0;
+    uint32_t scaleVersion = 0; // bumped when that scale changes
+    Vec3 scale{1, 1, 1};       // world scale at the last move
     bool inWorld = false;
+    bool poseRefused = false; // code moved it to a non-finite pose (reported once)
+    bool unturned = false;    // no rotation at the last move: bounds need no turning
     /// Its velocity from its last move is still to be worked out by the next step.
     bool kinematicPending = false;
     bool savedUnturned = false; // the pose its kinematic velocity was last taken from had no turn
     /// Its state turned non-finite and it was stopped (reported once), until code moves it.
     bool frozen = false;
-    bool poseRefused = false;       // code moved it to a non-finite pose (reported once)
-    size_t index = 0;               // in WorldImpl::bodies
     size_t dynamicIndex = SIZE_MAX; // in WorldImpl::dynamics while the body is dynamic
+    Proxy proxy;
+    InPlace<btRigidBody> body;
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder; // stands in while the body has no solids
+    std::vector<ColliderEntry*> solids;
+    std::vector<ColliderEntry*> riders; // own-object colliders that move with the body
+    Vec3 velocityBeforeStep;            // what collisions report as the speed of impact
+    size_t index = 0;                   // in WorldImpl::bodies
 };
 
 } // namespace engine::physics

@@ -5,6 +5,7 @@
 #include "Collider.h"
 #include "Collision.h"
 #include "DynamicsWorld.h"
+#include "EntryArena.h"
 #include "LayeredBroadphase.h"
 #include "Physics.h"
 #include "PhysicsAssert.h"
@@ -31,14 +32,22 @@ namespace {
 
 /// Contact points this close count as touching (a rolling ball flickers at 0).
 constexpr float TouchDistance = 0.01f;
-/// Sync visits every body and collider each step, and their objects lie scattered in memory:
-/// asking for what lies this many items ahead early lets those fetches overlap.
+/// Sync visits every body and collider each step, and their transforms and entries lie apart in
+/// memory: asking for what lies this many items ahead early lets those fetches overlap.
 constexpr size_t PrefetchAhead = 8;
-/// Cache lines of an entry that a sync may read.
-constexpr int EntryLines = 4;
-
 inline void Prefetch(const void* p) {
     __builtin_prefetch(p);
+}
+
+/// Asks for the cache lines at the start of an entry that a sync reads: its own fields and the
+/// pose of the Bullet object it holds. Written out: as a loop it would not be unrolled.
+inline void PrefetchEntry(const char* entry) {
+    Prefetch(entry);
+    Prefetch(entry + 64);
+    Prefetch(entry + 128);
+    Prefetch(entry + 192);
+    Prefetch(entry + 256);
+    Prefetch(entry + 320);
 }
 
 /// One object the sync visits: a body or a collider, with the addresses it will read.
@@ -46,7 +55,7 @@ struct SyncItem {
     BodyEntry* body = nullptr;
     ColliderEntry* collider = nullptr;
     const Transform* transform = nullptr;
-    const btCollisionObject* object = nullptr;
+    const void* velocity = nullptr; // a body's velocity, which its kinematic move sets
 };
 
 /// A pair of colliders by their object ids, the lower first.
@@ -164,8 +173,11 @@ struct WorldImpl {
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
-    std::vector<std::unique_ptr<BodyEntry>> bodies;
-    std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    /// Entries in creation order, so that the sync's walk over a crowd reads memory in order.
+    EntryArena<BodyEntry> bodyArena;
+    EntryArena<ColliderEntry> colliderArena;
+    std::vector<BodyEntry*> bodies;
+    std::vector<ColliderEntry*> colliders;
     /// Colliders that no body's sync looks after: static ones and solids on a body's child
     /// objects. Riders and solids on a body's own object are synced with their body.
 
@@ -468,15 +480,15 @@ struct WorldImpl {
     }
 
     BodyEntry* CreateBody(Rigidbody& rb) {
-        auto e = std::make_unique<BodyEntry>();
+        BodyEntry* e = bodyArena.Create();
         e->rb = &rb;
         e->owner = &rb.sceneObject();
         e->compound = std::make_unique<btCompoundShape>(true, 1);
         e->placeholder = std::make_unique<btSphereShape>(0.001f);
         btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, e->placeholder.get());
-        e->body = std::make_unique<btRigidBody>(info);
-        e->proxy.body = e.get();
-        e->proxy.compoundOf = e.get();
+        e->body.emplace(info);
+        e->proxy.body = e;
+        e->proxy.compoundOf = e;
         e->body->setUserPointer(&e->proxy);
         e->body->setWorldTransform(ObjectPose(rb.transform()));
         e->unturned = Unturned(rb.transform().rotation());
@@ -485,9 +497,9 @@ struct WorldImpl {
         e->body->setAngularVelocity(ToBt(rb._pendingAngularVelocity));
         e->version = rb.transform().version();
         e->scale = rb.transform().lossyScale();
-        BodyEntry* raw = e.get();
+        BodyEntry* raw = e;
         raw->index = bodies.size();
-        bodies.push_back(std::move(e));
+        bodies.push_back(e);
         orderStale = true;
         ApplyMass(*raw);
         AddBodyToWorld(*raw);
@@ -499,10 +511,11 @@ struct WorldImpl {
         orderStale = true;
         SetDynamic(e, false);
         size_t i = e.index;
-        PHYSICS_ASSERT(i < bodies.size() && bodies[i].get() == &e, "a body entry sits at its index");
+        PHYSICS_ASSERT(i < bodies.size() && bodies[i] == &e, "a body entry sits at its index");
         std::swap(bodies[i], bodies.back());
         bodies[i]->index = i;
-        bodies.pop_back(); // frees e
+        bodies.pop_back();
+        bodyArena.Destroy(&e);
     }
 
     // ---- colliders ----
@@ -540,8 +553,7 @@ struct WorldImpl {
             RebuildCompound(*body);
             return;
         }
-        e.object = std::make_unique<btCollisionObject>();
-        btCollisionObject& o = *e.object;
+        btCollisionObject& o = e.object.emplace();
         o.setCollisionShape(e.shape.get());
         o.setUserPointer(&e.proxy);
         o.setWorldTransform(ColliderPose(c));
@@ -621,12 +633,12 @@ struct WorldImpl {
     // ---- sync ----
 
     void RefreshFilters() {
-        for (auto& b : bodies) {
+        for (BodyEntry* b : bodies) {
             if (!b->inWorld) continue;
             RemoveBodyFromWorld(*b);
             AddBodyToWorld(*b);
         }
-        for (auto& c : colliders) {
+        for (ColliderEntry* c : colliders) {
             if (!c->object) continue;
             RemoveObject(*c->object);
             c->layer = c->collider->sceneObject().layer();
@@ -642,7 +654,7 @@ struct WorldImpl {
             RefreshFilters();
         }
         if (orderStale) BuildOrder();
-        // The entries and objects lie scattered in memory, their addresses side by side in the
+        // The entries and transforms lie apart in memory, their addresses side by side in the
         // order: asking for those a few items ahead lets the fetches overlap.
         size_t n = order.size();
         for (size_t i = 0; i < n; ++i) {
@@ -651,13 +663,12 @@ struct WorldImpl {
                 const char* entry = next.body
                                         ? static_cast<const char*>(static_cast<const void*>(next.body))
                                         : static_cast<const char*>(static_cast<const void*>(next.collider));
-                for (int line = 0; line < EntryLines; ++line)
-                    Prefetch(entry + line * 64);
+                PrefetchEntry(entry);
                 // The transform's version and the object's layer (just before it).
                 const char* t = static_cast<const char*>(static_cast<const void*>(next.transform));
                 Prefetch(t);
                 Prefetch(t + 80);
-                if (next.object) Prefetch(&next.object->getWorldTransform());
+                if (next.velocity) Prefetch(next.velocity);
             }
             const SyncItem& item = order[i];
             if (item.body) {
@@ -678,13 +689,13 @@ struct WorldImpl {
     /// at hand); then the colliders that ride nothing. Rebuilt after a change of the lists.
     void BuildOrder() {
         order.clear();
-        for (auto& b : bodies) {
-            order.push_back({b.get(), nullptr, &b->owner->transform(), b->body.get()});
+        for (BodyEntry* b : bodies) {
+            order.push_back({b, nullptr, &b->owner->transform(), &b->body->getLinearVelocity()});
             for (ColliderEntry* r : b->riders)
-                order.push_back({nullptr, r, &r->owner->transform(), r->object.get()});
+                order.push_back({nullptr, r, &r->owner->transform(), nullptr});
         }
         for (ColliderEntry* c : others)
-            order.push_back({nullptr, c, &c->owner->transform(), c->object.get()});
+            order.push_back({nullptr, c, &c->owner->transform(), nullptr});
         orderStale = false;
     }
 
@@ -721,7 +732,7 @@ struct WorldImpl {
         e.unturned = unturned;
         btRigidBody& b = *e.body;
         b.setWorldTransform(pose);
-        if (!e.rb->isKinematic()) {
+        if (e.dynamicIndex != SIZE_MAX) { // dynamic (read here rather than from the component)
             // Moved by code: a teleport that keeps the velocity (and takes back a frozen body).
             b.setInterpolationWorldTransform(pose);
             if (e.frozen) {
@@ -1066,16 +1077,18 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), _impl(std::make_u
 
 PhysicsWorld::~PhysicsWorld() {
     // Components still registered (a world torn down before its scene's objects) let go.
-    for (auto& c : _impl->colliders) {
+    for (ColliderEntry* c : _impl->colliders) {
         _impl->Detach(*c);
         c->collider->_entry = nullptr;
         c->collider->_world = nullptr;
+        _impl->colliderArena.Destroy(c);
     }
     _impl->colliders.clear();
-    for (auto& b : _impl->bodies) {
+    for (BodyEntry* b : _impl->bodies) {
         _impl->RemoveBodyFromWorld(*b);
         b->rb->_entry = nullptr;
         b->rb->_world = nullptr;
+        _impl->bodyArena.Destroy(b);
     }
     _impl->bodies.clear();
 }
@@ -1156,12 +1169,11 @@ void PhysicsWorld::AddCollider(Collider& c) {
         if (!owner->_entry) AddBody(*owner); // its enable hook has not run yet (templates)
         body = owner->_entry;
     }
-    auto e = std::make_unique<ColliderEntry>();
-    e->collider = &c;
-    e->owner = &c.sceneObject();
-    e->index = _impl->colliders.size();
-    ColliderEntry* raw = e.get();
-    _impl->colliders.push_back(std::move(e));
+    ColliderEntry* raw = _impl->colliderArena.Create();
+    raw->collider = &c;
+    raw->owner = &c.sceneObject();
+    raw->index = _impl->colliders.size();
+    _impl->colliders.push_back(raw);
     c._entry = raw;
     c._world = this;
     _impl->Attach(*raw, body);
@@ -1178,10 +1190,11 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     c._world = nullptr;
     size_t i = e->index;
     auto& list = _impl->colliders;
-    PHYSICS_ASSERT(i < list.size() && list[i].get() == e, "a collider entry sits at its index");
+    PHYSICS_ASSERT(i < list.size() && list[i] == e, "a collider entry sits at its index");
     std::swap(list[i], list.back());
     list[i]->index = i;
     list.pop_back();
+    _impl->colliderArena.Destroy(e);
 }
 
 void PhysicsWorld::RebuildCollider(Collider& c) {
