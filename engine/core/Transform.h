@@ -76,11 +76,13 @@ private:
 
     SceneObject& _owner;
     Transform* _parent = nullptr;
+    // Beside the parent: a system that checks every object's version each step (physics sync)
+    // then reads one cache line per transform.
+    uint64_t _version = 0;
     std::vector<Transform*> _children;
     Vec3 _localPosition;
     Quat _localRotation;
     Vec3 _localScale{1.0f, 1.0f, 1.0f};
-    uint64_t _version = 0;
 };
 
 } // namespace engine

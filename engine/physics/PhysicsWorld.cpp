@@ -664,10 +664,11 @@ struct WorldImpl {
                                         ? static_cast<const char*>(static_cast<const void*>(next.body))
                                         : static_cast<const char*>(static_cast<const void*>(next.collider));
                 PrefetchEntry(entry);
-                // The transform's version and the object's layer (just before it).
+                // The object's layer (just before its transform), the transform's parent and
+                // version (at its start).
                 const char* t = static_cast<const char*>(static_cast<const void*>(next.transform));
-                Prefetch(t);
-                Prefetch(t + 80);
+                Prefetch(t - 16);
+                Prefetch(t + 16);
                 if (next.velocity) Prefetch(next.velocity);
             }
             const SyncItem& item = order[i];
