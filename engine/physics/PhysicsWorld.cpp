@@ -39,15 +39,15 @@ inline void Prefetch(const void* p) {
     __builtin_prefetch(p);
 }
 
-/// Asks for the cache lines at the start of an entry that a sync reads: its own fields and the
-/// pose of the Bullet object it holds. Written out: as a loop it would not be unrolled.
+/// Asks for the first cache lines of an entry, which hold what a sync reads of it. Its Bullet
+/// object follows in memory, and entries lie in creation order: asking for more here was
+/// measured to slow a walking crowd's step (too many fetches in flight), the hardware's own
+/// prefetching of the sequential walk does better. Written out: as a loop it was not unrolled.
 inline void PrefetchEntry(const char* entry) {
     Prefetch(entry);
     Prefetch(entry + 64);
     Prefetch(entry + 128);
     Prefetch(entry + 192);
-    Prefetch(entry + 256);
-    Prefetch(entry + 320);
 }
 
 /// One object the sync visits: a body or a collider, with the addresses it will read.
@@ -55,7 +55,6 @@ struct SyncItem {
     BodyEntry* body = nullptr;
     ColliderEntry* collider = nullptr;
     const Transform* transform = nullptr;
-    const void* velocity = nullptr; // a body's velocity, which its kinematic move sets
 };
 
 /// A pair of colliders by their object ids, the lower first.
@@ -669,7 +668,6 @@ struct WorldImpl {
                 const char* t = static_cast<const char*>(static_cast<const void*>(next.transform));
                 Prefetch(t - 16);
                 Prefetch(t + 16);
-                if (next.velocity) Prefetch(next.velocity);
             }
             const SyncItem& item = order[i];
             if (item.body) {
@@ -691,12 +689,12 @@ struct WorldImpl {
     void BuildOrder() {
         order.clear();
         for (BodyEntry* b : bodies) {
-            order.push_back({b, nullptr, &b->owner->transform(), &b->body->getLinearVelocity()});
+            order.push_back({b, nullptr, &b->owner->transform()});
             for (ColliderEntry* r : b->riders)
-                order.push_back({nullptr, r, &r->owner->transform(), nullptr});
+                order.push_back({nullptr, r, &r->owner->transform()});
         }
         for (ColliderEntry* c : others)
-            order.push_back({nullptr, c, &c->owner->transform(), nullptr});
+            order.push_back({nullptr, c, &c->owner->transform()});
         orderStale = false;
     }
 
