@@ -27,14 +27,14 @@ bool PlainPath(const std::string& path) {
     return true;
 }
 
+} // namespace
+
 std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
-
-} // namespace
 
 std::vector<ContentFile> SplitInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

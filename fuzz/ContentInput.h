@@ -22,6 +22,9 @@ struct ContentFile {
 /// input decides what is written where, so it gets no say beyond the copy's folder.
 std::vector<ContentFile> SplitInput(const uint8_t* data, size_t size);
 
+/// The whole file as bytes (empty when it cannot be read).
+std::string ReadAll(const std::filesystem::path& file);
+
 class ContentSandbox {
 public:
     /// Copies `content` into a fresh folder under `scratch`, which becomes the content root.

@@ -24,10 +24,7 @@ protected:
         Resources::SetContentRoot(root);
         Write("Good", R"({"name": "Good", "children": [{"name": "Child"}]})");
     }
-    ~ContentLimitsTest() override {
-        Resources::SetContentRoot(ROLLPAINT_CONTENT_DIR);
-        std::filesystem::remove_all(base);
-    }
+    ~ContentLimitsTest() override { std::filesystem::remove_all(base); }
 
     void Write(const std::string& path, const std::string& text, const std::filesystem::path& under = {}) {
         std::filesystem::path file = (under.empty() ? root : under) / (path + ".json");

@@ -64,14 +64,7 @@ ROLLPAINT_ASSET(ProbeAsset)
 
 class ResourcesTest : public GameTest {
 protected:
-    ResourcesTest() {
-        Resources::SetContentRoot(ROLLPAINT_TEST_DATA_DIR "/resources");
-        Resources::ClearCache();
-    }
-    ~ResourcesTest() override {
-        Resources::SetContentRoot(ROLLPAINT_CONTENT_DIR);
-        Resources::ClearCache();
-    }
+    ResourcesTest() { Resources::SetContentRoot(ROLLPAINT_TEST_DATA_DIR "/resources"); }
 };
 
 TEST_F(ResourcesTest, TemplateLoadsEveryFieldKindAndWiresReferences) {

@@ -7,18 +7,7 @@
 #include "resources/Resources.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-
-namespace {
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-} // namespace
 
 TEST(FuzzFindingsTest, SplitsAnInputIntoFilesAndSkipsPathsThatAreNotPlainNames) {
     const std::string input = "{\"name\": \"A\"}\n== Levels/Level01\n{}\n== ../Outside\nx\n== /abs\ny\n"
@@ -38,16 +27,16 @@ TEST(FuzzFindingsTest, EveryKeptFindingRunsCleanly) {
     engine::Log::SetConsoleEnabled(false);
     {
         fuzz::ContentSandbox sandbox(ROLLPAINT_CONTENT_DIR, std::filesystem::temp_directory_path());
-        const std::string scene = ReadAll(sandbox.root() / "Scene.json");
+        const std::string scene = fuzz::ReadAll(sandbox.root() / "Scene.json");
         size_t replayed = 0;
         for (const auto& entry :
              std::filesystem::directory_iterator(ROLLPAINT_TEST_DATA_DIR "/fuzz/crashes")) {
             SCOPED_TRACE(entry.path().filename().string());
-            std::string input = ReadAll(entry.path());
+            std::string input = fuzz::ReadAll(entry.path());
             // Written over the game's own scene too, which the sandbox must put back.
             input += "\n== Scene\n{\"name\": \"Overwritten\"}";
             sandbox.Run(reinterpret_cast<const uint8_t*>(input.data()), input.size());
-            EXPECT_EQ(ReadAll(sandbox.root() / "Scene.json"), scene);
+            EXPECT_EQ(fuzz::ReadAll(sandbox.root() / "Scene.json"), scene);
             ++replayed;
         }
         EXPECT_GT(replayed, 0u);

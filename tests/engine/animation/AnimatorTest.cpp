@@ -292,10 +292,7 @@ protected:
         std::filesystem::create_directories(dir / "Anim");
         Resources::SetContentRoot(dir);
     }
-    ~AnimatorContentTest() override {
-        Resources::SetContentRoot(ROLLPAINT_CONTENT_DIR);
-        std::filesystem::remove_all(dir);
-    }
+    ~AnimatorContentTest() override { std::filesystem::remove_all(dir); }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(dir / "Anim" / (name + ".json")) << text;
     }

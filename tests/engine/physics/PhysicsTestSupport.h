@@ -38,9 +38,6 @@ struct ContactRecorder : engine::Component {
 
 class PhysicsTest : public GameTest {
 protected:
-    PhysicsTest() { engine::Physics::ResetSettings(); }
-    ~PhysicsTest() override { engine::Physics::ResetSettings(); }
-
     /// One physics step per frame.
     void PhysicsSteps(int steps) { Step(steps, engine::Time::fixedDeltaTime()); }
 

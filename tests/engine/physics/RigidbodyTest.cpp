@@ -59,14 +59,7 @@ TEST_F(RigidbodyTest, DynamicBodyRollsOnAndStaysAwakeForForces) {
 
 class RigidbodyTemplateTest : public RigidbodyTest {
 protected:
-    RigidbodyTemplateTest() {
-        Resources::SetContentRoot(ROLLPAINT_TEST_DATA_DIR);
-        Resources::ClearCache();
-    }
-    ~RigidbodyTemplateTest() override {
-        Resources::SetContentRoot(ROLLPAINT_CONTENT_DIR);
-        Resources::ClearCache();
-    }
+    RigidbodyTemplateTest() { Resources::SetContentRoot(ROLLPAINT_TEST_DATA_DIR); }
 };
 
 TEST_F(RigidbodyTemplateTest, BodiesAndCollidersLoadFromTemplates) {

@@ -25,10 +25,7 @@ protected:
         std::filesystem::create_directories(root);
         Resources::SetContentRoot(root);
     }
-    ~RenderContentTest() override {
-        Resources::SetContentRoot(ROLLPAINT_CONTENT_DIR);
-        std::filesystem::remove_all(root);
-    }
+    ~RenderContentTest() override { std::filesystem::remove_all(root); }
     void Write(const std::string& file, const std::string& text) {
         auto path = root / file;
         std::filesystem::create_directories(path.parent_path());
