@@ -14,6 +14,9 @@ enum : int {
     Audio,
     Ui,
     Render,
+    // After the UI: while an ad or the mediation debugger covers the screen, the UI sees it
+    // up for the press that then closes it.
+    Services,
 };
 
 } // namespace engine::SystemOrder
