@@ -2,6 +2,7 @@
 #include "support/GameTest.h"
 
 #include "runtime/Screen.h"
+#include "support/AllocationCounter.h"
 
 using namespace engine;
 
@@ -272,4 +273,27 @@ TEST_F(AdMediationSdkTest, HandlersThatUnsubscribeWhileRaisedAreNotCalledAgain) 
     event.Raise(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "late 2"}));
     EXPECT_EQ(event.handlerCount(), 1u);
+}
+
+TEST_F(AdMediationSdkTest, SteadyFramesAllocateNothingWhileLoadingOrShowing) {
+    Initialise(0.0f, 1.0f);
+    Sdk().SetSettings({5.0f, 1.0f});
+    Sdk().LoadInterstitial(UnitA);
+    Sdk().LoadRewardedAd(UnitB);
+    Step(2);
+    {
+        support::CountAllocations counting;
+        Step(120);
+        EXPECT_EQ(counting.count(), 0u) << "while loading";
+    }
+    ASSERT_EQ(Sdk().pendingEvents(), 2u);
+    StepSeconds(3.0f); // the answers come
+    ASSERT_TRUE(Sdk().IsInterstitialReady(UnitA));
+    Sdk().ShowMediationDebugger();
+    Step(2);
+    {
+        support::CountAllocations counting;
+        Step(120);
+        EXPECT_EQ(counting.count(), 0u) << "with the debugger up";
+    }
 }
