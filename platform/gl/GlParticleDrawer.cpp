@@ -8,6 +8,7 @@
 #include "render/RenderSettings.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace platform {

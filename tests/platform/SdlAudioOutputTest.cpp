@@ -14,8 +14,10 @@ TEST(SdlAudioOutputTest, KeepsTheQueueALittleAheadOfPlayback) {
     std::string error;
     auto out = platform::SdlAudioOutput::Open(error);
     ASSERT_NE(out, nullptr) << error;
-    const int ahead = static_cast<int>(platform::SdlAudioOutput::Latency * static_cast<float>(out->sampleRate()));
-    EXPECT_EQ(out->FramesWanted(1.0f), ahead) << "an empty queue wants the whole lead, whatever the frame time";
+    const int ahead =
+        static_cast<int>(platform::SdlAudioOutput::Latency * static_cast<float>(out->sampleRate()));
+    EXPECT_EQ(out->FramesWanted(1.0f), ahead)
+        << "an empty queue wants the whole lead, whatever the frame time";
     std::vector<float> frames(static_cast<size_t>(ahead) * 2, 0.25f);
     out->Submit(frames.data(), ahead);
     EXPECT_LT(out->FramesWanted(0.0f), ahead / 2) << "a full queue wants little";
