@@ -1,5 +1,6 @@
 // WAV decoding (and what it says about files it cannot read), sources playing and ending in
 // real time, and the mixer's output.
+#include "support/AllocationCounter.h"
 #include "support/GameTest.h"
 
 #include "audio/AudioClip.h"
@@ -219,6 +220,24 @@ TEST_F(AudioSourceTest, MixesSourcesByVolumeIntoTheOutput) {
     mono->Play();
     Step();
     EXPECT_FLOAT_EQ(out.mixed[400], 1.0f) << "the sum is clamped";
+    app->SetAudioOutput(nullptr);
+}
+
+TEST_F(AudioSourceTest, MixingASteadyFrameAllocatesNothing) {
+    CapturingOutput out;
+    out.mixed.reserve(100000);
+    app->SetAudioOutput(&out);
+    for (int i = 0; i < 4; ++i) {
+        auto* s = Source(Clip(std::vector<float>(3000, 0.1f), 1, 11025));
+        s->loop = true;
+        s->Play();
+    }
+    Step();
+    {
+        support::CountAllocations count;
+        Step(60);
+        EXPECT_EQ(count.count(), 0u);
+    }
     app->SetAudioOutput(nullptr);
 }
 
