@@ -2,6 +2,7 @@
 // Runs the frame: one function, named phases, in the order the game's timing relies on. Each
 // application owns the run's EngineContext and makes it current when it is made and at the
 // start of every frame; when it goes, the fronts go back to the process's default context.
+#include "audio/IAudioOutput.h"
 #include "core/EngineContext.h"
 #include "core/Scene.h"
 #include "render/IRenderDevice.h"
@@ -31,6 +32,9 @@ public:
     /// Not owned; null goes back to the null device (which still composites render textures).
     void SetRenderDevice(IRenderDevice* device) { _renderDevice = device; }
     IRenderDevice& renderDevice() { return _renderDevice ? *_renderDevice : _nullRenderDevice; }
+    /// Not owned; null (the default) plays silently, time still passing for the sources.
+    void SetAudioOutput(IAudioOutput* output) { _audioOutput = output; }
+    IAudioOutput* audioOutput() const { return _audioOutput; }
 
     /// One frame after `realDeltaSeconds` of real time.
     void RunFrame(float realDeltaSeconds);
@@ -56,6 +60,7 @@ private:
     std::unique_ptr<Scene> _scene;
     IRenderDevice* _renderDevice = nullptr;
     NullRenderDevice _nullRenderDevice;
+    IAudioOutput* _audioOutput = nullptr;
     double _physicsAccumulator = 0.0;
     bool _paused = false;
     bool _quitRequested = false;

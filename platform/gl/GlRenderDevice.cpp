@@ -244,6 +244,7 @@ void GlRenderDevice::Render(Scene& scene) {
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             DrawCamera(scene, *camera, target->width(), target->height());
+            _particles.Draw(*this, scene, *camera);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, target->width(), target->height(), GL_RGBA, GL_UNSIGNED_BYTE,
                          target->mutableData().data());
@@ -251,6 +252,7 @@ void GlRenderDevice::Render(Scene& scene) {
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, screen);
             DrawCamera(scene, *camera, rw, rh);
+            _particles.Draw(*this, scene, *camera);
         }
     }
 

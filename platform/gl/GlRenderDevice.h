@@ -8,6 +8,7 @@
 // instances are model matrices in one buffer that is kept and refilled every frame. Meshes and textures are
 // uploaded when changed.
 #include "GlFramebuffer.h"
+#include "GlParticleDrawer.h"
 #include "GlShaders.h"
 #include "render/IRenderDevice.h"
 #include "render/RenderList.h"
@@ -50,6 +51,7 @@ public:
     bool gles() const { return _gles; }
 
 private:
+    friend class GlParticleDrawer; // shares the program variants and uploaded textures
     GlRenderDevice() = default;
     struct GpuMesh {
         GLuint vao = 0, buffers[5] = {}; // position, normal, uv, colour, index
@@ -107,6 +109,7 @@ private:
     std::array<GLsync, FramesInFlight> _inFlight{};
     uint64_t _frame = 0;
     FrameStats _stats;
+    GlParticleDrawer _particles; // after each camera's own draw
 };
 
 } // namespace platform

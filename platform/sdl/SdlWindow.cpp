@@ -62,6 +62,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
 #ifndef __EMSCRIPTEN__
     SDL_GL_SetSwapInterval(1); // the browser paces frames itself
 #endif
+    std::string audioError;
+    w->_audio = SdlAudioOutput::Open(audioError);
+    if (!w->_audio) Log::Warning("[Audio] " + audioError + "; the game plays silent");
     float dpi = 0.0f;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(w->_window), &dpi, nullptr, nullptr) == 0 && dpi > 0.0f)
         Screen::SetDpi(dpi);
@@ -70,6 +73,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
 }
 
 SdlWindow::~SdlWindow() {
+    // The application may outlive the window: it goes back to silence rather than keep a
+    // pointer to a closed device.
+    if (_audioFor && Application::Current() == _audioFor && _audioFor->audioOutput() == _audio.get())
+        _audioFor->SetAudioOutput(nullptr);
+    _audio.reset();
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -95,6 +103,10 @@ void SdlWindow::SetPause(Application& app, unsigned reason, bool on) {
 }
 
 void SdlWindow::PumpEvents(Application& app) {
+    if (_audio && app.audioOutput() != _audio.get()) {
+        app.SetAudioOutput(_audio.get());
+        _audioFor = &app;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

@@ -5,6 +5,8 @@
 // focus loss and a hidden window (a minimised window, a page in a background tab) as pause
 // until both are over, and the close button and Escape as quit. In the browser the window is
 // the page's canvas, sized by the page's CSS times the device pixel ratio.
+#include "SdlAudioOutput.h"
+
 #include <SDL.h>
 #include <memory>
 #include <string>
@@ -34,6 +36,9 @@ public:
     void Present();
     int drawableWidth() const { return _drawableWidth; }
     int drawableHeight() const { return _drawableHeight; }
+    /// The sound device opened with the window (null: none opened, the game plays silent); the
+    /// window hands it to the application it pumps events for.
+    SdlAudioOutput* audio() const { return _audio.get(); }
 
 private:
     SdlWindow() = default;
@@ -48,6 +53,8 @@ private:
     int _drawableWidth = 1, _drawableHeight = 1;
     bool _mouseDown = false;
     unsigned _pauseReasons = 0;
+    std::unique_ptr<SdlAudioOutput> _audio;
+    engine::Application* _audioFor = nullptr; // the application given _audio
 };
 
 } // namespace platform

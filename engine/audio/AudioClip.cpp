@@ -1,0 +1,32 @@
+#include "AudioClip.h"
+
+#include "resources/ComponentRegistry.h"
+#include "resources/Resources.h"
+
+namespace engine {
+
+ROLLPAINT_ASSET(AudioClip)
+
+AudioClip::AudioClip(DecodedAudio audio, std::string clipName)
+    : name(std::move(clipName)), _audio(std::move(audio)) {}
+
+bool AudioClip::OnLoaded(std::string& error) {
+    if (_file.empty()) {
+        error = "field file: no WAV file named";
+        return false;
+    }
+    auto bytes = Resources::ReadText(_file);
+    if (!bytes) {
+        error = "field file: cannot read " + _file;
+        return false;
+    }
+    std::string why;
+    if (!DecodeWav(*bytes, _audio, why)) {
+        error = _file + ": " + why;
+        return false;
+    }
+    name = _file;
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// The scene's sound: the enabled audio sources, mixed once per frame (the Audio place of the
+// system order) into the application's audio output, or, without one, advanced in silence at
+// the pace of real time so that sources end when they would have been heard to.
+#include "AudioMixer.h"
+#include "IAudioOutput.h"
+#include "core/SceneSystem.h"
+#include "runtime/SystemOrder.h"
+
+#include <vector>
+
+namespace engine {
+
+class AudioSource;
+
+class AudioSystem : public SceneSystem {
+public:
+    /// The most frames mixed in one frame; more time than this is worth passes unheard.
+    static constexpr int MaxFramesPerMix = 16384;
+
+    explicit AudioSystem(Scene& scene);
+    static constexpr int Order = SystemOrder::Audio;
+
+    void Add(AudioSource* source);
+    void Remove(AudioSource* source);
+    const std::vector<AudioSource*>& sources() const { return _sources; }
+
+    void Advance(float deltaTime) override;
+
+private:
+    std::vector<AudioSource*> _sources;
+    std::vector<float> _mix; // kept: a steady frame allocates nothing
+    SilentAudioOutput _silent;
+};
+
+} // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// Reads a RIFF WAVE file: PCM of 8, 16, 24 or 32 bits or 32-bit float, mono or stereo, any
+// sample rate, plain or in the extensible header. Samples become floats in -1..1, frames
+// interleaved. Errors name what is wrong and where (the byte offset of the chunk).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct DecodedAudio {
+    int channels = 0;
+    int frequency = 0;
+    std::vector<float> samples; // frames × channels, interleaved
+};
+
+/// False, with `error` set, when `bytes` is not a WAV file this decoder reads.
+bool DecodeWav(std::string_view bytes, DecodedAudio& out, std::string& error);
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// The scene's particle service: the enabled emitters, simulated once per frame in scaled
+// time (the Particles place of the system order), and the enabled particle renderers that
+// devices draw. Adding and removing are constant time; nothing walks the scene.
+#include "core/SceneSystem.h"
+#include "runtime/SystemOrder.h"
+
+#include <vector>
+
+namespace engine {
+
+class ParticleSystem;
+class ParticleSystemRenderer;
+
+class ParticleWorld : public SceneSystem {
+public:
+    using SceneSystem::SceneSystem;
+    static constexpr int Order = SystemOrder::Particles;
+
+    void Add(ParticleSystem* system);
+    void Remove(ParticleSystem* system);
+    void Add(ParticleSystemRenderer* renderer);
+    void Remove(ParticleSystemRenderer* renderer);
+
+    const std::vector<ParticleSystem*>& systems() const { return _systems; }
+    const std::vector<ParticleSystemRenderer*>& renderers() const { return _renderers; }
+
+    void Advance(float deltaTime) override;
+
+private:
+    template <class T> static void AddTo(std::vector<T*>& list, T* item);
+    template <class T> static void RemoveFrom(std::vector<T*>& list, T* item);
+
+    std::vector<ParticleSystem*> _systems;
+    std::vector<ParticleSystemRenderer*> _renderers;
+};
+
+} // namespace engine
