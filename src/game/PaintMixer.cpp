@@ -32,6 +32,8 @@ void PaintMixer::Init() {
     _renderTexture->name = "PaintTarget";
     _renderTexture->Create();
     camera->SetTargetTexture(_renderTexture);
+    // Nothing to draw until the first stamp: the target is wiped white by Clear below.
+    camera->SetEnabled(false);
     _mainTexture = std::make_shared<engine::Texture>(Size, Size, true);
     _mainTexture->name = "Paint";
     _whitePixels.assign(static_cast<size_t>(Size) * Size, engine::Color::White());
@@ -56,12 +58,19 @@ void PaintMixer::Draw(engine::Vec2 uv, engine::Color color, float scale) {
     _subMaterial->SetColor(TagColor, color);
     _subMaterial->SetTextureOffset(TagMainTex, {0.5f - uv.x, 0.5f - uv.y});
     _subMaterial->SetFloat(TagScale, scale);
+    ++_pendingCaptures;
+    if (engine::Camera* camera = _camera.get()) camera->SetEnabled(true);
     StartRoutine(CoCapture());
 }
 
 bool PaintMixer::brushShown() const {
     engine::Renderer* sub = _sub.get();
     return sub && sub->sceneObject().activeSelf();
+}
+
+bool PaintMixer::capturing() const {
+    engine::Camera* camera = _camera.get();
+    return camera && camera->enabled();
 }
 
 engine::Routine PaintMixer::CoCapture() {
@@ -71,6 +80,17 @@ engine::Routine PaintMixer::CoCapture() {
     _mainTexture->ReadPixels(0, 0, _mainTexture->width(), _mainTexture->height(), 0, 0);
     _mainTexture->Apply(true);
     engine::RenderTexture::SetActive(previous);
+    if (--_pendingCaptures > 0) co_return;
+    // One more frame shows the brush over its kept copy, which every later frame would
+    // render again unchanged until the next Draw: the capture camera rests until then.
+    co_yield nullptr;
+    if (_pendingCaptures == 0)
+        if (engine::Camera* camera = _camera.get()) camera->SetEnabled(false);
+}
+
+void PaintMixer::OnDisable() {
+    // Deactivation ends the captures still waiting; the next Draw starts the camera again.
+    _pendingCaptures = 0;
 }
 
 void PaintMixer::OnDestroy() {

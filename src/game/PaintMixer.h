@@ -4,7 +4,8 @@
 // brush) over it into `renderTexture`, which the ball shows; one frame after a stamp is set up
 // the rendered image is read back into `_mainTexture`, so the stamp is kept and the next one
 // goes over it. The brush holds one stamp at a time: of several Draws before a frame is drawn,
-// only the last reaches the paint.
+// only the last reaches the paint. Between stamps the rig would draw the same image every
+// frame, so its camera draws only from a Draw until the frame after its capture.
 #include "core/Color.h"
 #include "core/Component.h"
 #include "core/Ref.h"
@@ -44,6 +45,10 @@ public:
     /// Whether the brush object is shown.
     bool brushShown() const;
 
+    /// Whether the capture camera draws this frame.
+    bool capturing() const;
+
+    void OnDisable() override;
     void OnDestroy() override;
 
     static void DeclareFields(engine::FieldList<PaintMixer>& f);
@@ -59,6 +64,7 @@ private:
     std::shared_ptr<engine::Material> _subMaterial;
     std::shared_ptr<engine::Texture> _mainTexture;
     std::vector<engine::Color> _whitePixels;
+    int _pendingCaptures = 0;
 };
 
 } // namespace game

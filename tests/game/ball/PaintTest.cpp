@@ -5,6 +5,7 @@
 #include "support/ExpectVec.h"
 
 #include "physics/SphereCollider.h"
+#include "render/Camera.h"
 #include "render/MeshFilter.h"
 
 using namespace engine;
@@ -167,4 +168,31 @@ TEST(PlayerViewSearch, NearestVertexLooksAtEverySecondVertexAndKeepsTheEarlierOn
     for (const Case& c : cases)
         EXPECT_EQ(game::PlayerView::NearestVertex(mesh, c.rotation, c.target), c.index);
     EXPECT_EQ(game::PlayerView::NearestVertex(Mesh(), Quat::Identity(), {0, 0, 1}), -1);
+}
+
+TEST_F(BallTest, TheCaptureCameraRestsBetweenStampsShowingTheSamePaint) {
+    ASSERT_NE(ball, nullptr);
+    EXPECT_FALSE(paint().capturing());
+    const Vec2 a{0.4f, 0.5f};
+    InFrame([&] { paint().Draw(a, Color::Red(), 0.6f); });
+    EXPECT_TRUE(paint().capturing());
+    Step(3);
+    EXPECT_FALSE(paint().capturing());
+    // What the ball shows is what a rig drawing every frame would show: the brush over its copy.
+    std::vector<Color> shown = paint().renderTexture()->GetPixels();
+    Camera* capture = ball->transform().Find("PaintRig/Capture")->sceneObject().GetComponent<Camera>();
+    ASSERT_NE(capture, nullptr);
+    capture->SetEnabled(true);
+    Step();
+    EXPECT_EQ(paint().renderTexture()->GetPixels(), shown);
+    capture->SetEnabled(false);
+    // Stamps keep coming in successive frames: the camera stays on until the last is kept.
+    for (int i = 0; i < 4; ++i) {
+        InFrame([&] { paint().Draw({0.2f * static_cast<float>(i + 1), 0.3f}, Color::Blue(), 0.4f); });
+        EXPECT_TRUE(paint().capturing());
+    }
+    Step(3);
+    for (int i = 0; i < 4; ++i)
+        ExpectColor(PaintAt({0.2f * static_cast<float>(i + 1), 0.3f}), Color::Blue(), 0.02f);
+    ExpectColor(PaintAt(a), Color::Red(), 0.02f);
 }
