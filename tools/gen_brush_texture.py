@@ -6,6 +6,8 @@ the texture and the rest stays clear. Run from the repository root; the output i
 import json
 import math
 import random
+import subprocess
+import sys
 
 SIZE = 64
 
@@ -35,5 +37,7 @@ for row in range(SIZE):
     rows.append("".join(str(round(9 * coverage((col + 0.5) / SIZE, y))) for col in range(SIZE)))
 
 doc = {"asset": "Texture", "width": SIZE, "height": SIZE, "wrap": "Clamp", "alpha": rows}
-with open("content/Textures/BrushSplat.json", "w") as f:
-    f.write(json.dumps(doc, indent=1) + "\n")
+OUT = "content/Textures/BrushSplat.json"
+with open(OUT, "w") as f:
+    f.write(json.dumps(doc) + "\n")
+subprocess.run([sys.executable, "tools/format_json.py", OUT], check=True)
