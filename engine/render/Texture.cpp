@@ -2,6 +2,7 @@
 
 #include "RenderTexture.h"
 #include "core/Log.h"
+#include "resources/ComponentRegistry.h"
 #include "resources/Resources.h"
 #include "runtime/Application.h"
 
@@ -9,6 +10,8 @@
 #include <cmath>
 
 namespace engine {
+
+ROLLPAINT_ASSET(Texture)
 
 namespace {
 
@@ -202,6 +205,46 @@ Color Texture::Sample(Vec2 uv) const {
     Color a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
     Color bottom = a + (b - a) * tx, top = c + (d - c) * tx;
     return bottom + (top - bottom) * ty;
+}
+
+} // namespace engine
+
+namespace engine {
+
+bool Texture::OnLoaded(std::string& error) {
+    if (_maskWidth < 1 || _maskHeight < 1 || _maskWidth > 1024 || _maskHeight > 1024) {
+        error = "width and height must be between 1 and 1024, not " + std::to_string(_maskWidth) + " x " +
+                std::to_string(_maskHeight);
+        return false;
+    }
+    if (_maskRows.size() != static_cast<size_t>(_maskHeight)) {
+        error = "alpha has " + std::to_string(_maskRows.size()) + " rows for a height of " +
+                std::to_string(_maskHeight);
+        return false;
+    }
+    Resize(_maskWidth, _maskHeight, true);
+    for (int row = 0; row < _maskHeight; ++row) {
+        const std::string& r = _maskRows[static_cast<size_t>(row)];
+        if (r.size() != static_cast<size_t>(_maskWidth)) {
+            error = "alpha row " + std::to_string(row) + " has " + std::to_string(r.size()) +
+                    " texels for a width of " + std::to_string(_maskWidth);
+            return false;
+        }
+        for (int x = 0; x < _maskWidth; ++x) {
+            char c = r[static_cast<size_t>(x)];
+            if (c < '0' || c > '9') {
+                error = "alpha row " + std::to_string(row) + " has '" + std::string(1, c) + "' at " +
+                        std::to_string(x) + ": texels are digits 0 to 9";
+                return false;
+            }
+            SetPixel(x, _maskHeight - 1 - row, {1, 1, 1, static_cast<float>(c - '0') / 9.0f});
+        }
+    }
+    _maskRows.clear();
+    _maskRows.shrink_to_fit();
+    name = resourcePath();
+    Apply(true);
+    return true;
 }
 
 } // namespace engine

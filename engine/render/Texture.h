@@ -3,10 +3,16 @@
 // CPU side (SetPixels, ReadPixels) and reach the GPU on Apply. Row 0 is the bottom row;
 // texture coordinate (0, 0) is the bottom-left corner. Built-in textures: "Builtin/White",
 // "Builtin/Brush" (a soft white disc on transparent, for paint stamps).
+//
+// Content: {"asset": "Texture", "width": 4, "height": 2, "wrap": "Clamp",
+//           "alpha": ["0990", "9999"]}: a white mask, one string a row from the top, one digit a
+// texel giving its alpha in ninths (for brush shapes and other masks).
 #include "DeviceResource.h"
+#include "EnumField.h"
 #include "core/Color.h"
 #include "core/Vec2.h"
 #include "resources/Asset.h"
+#include "resources/FieldList.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +22,7 @@
 namespace engine {
 
 enum class TextureWrap { Repeat, Clamp };
+ROLLPAINT_ENUM_NAMES(TextureWrap, "Repeat", "Clamp")
 enum class TextureFilter { Point, Bilinear };
 
 class Texture : public Asset, public DeviceResource {
@@ -51,6 +58,15 @@ public:
     /// Level 0 at texture coordinate `uv` with this texture's wrap and filter modes.
     Color Sample(Vec2 uv) const;
 
+    /// Builds a content mask texture from its alpha rows.
+    bool OnLoaded(std::string& error) override;
+    static void DeclareFields(FieldList<Texture>& f) {
+        f.Add("width", &Texture::_maskWidth);
+        f.Add("height", &Texture::_maskHeight);
+        f.Add("wrap", &Texture::wrapMode);
+        f.Add("alpha", &Texture::_maskRows);
+    }
+
 protected:
     void Resize(int width, int height, bool mipChain);
     void BuildMips();
@@ -58,6 +74,9 @@ protected:
 private:
     int _width = 1, _height = 1;
     std::vector<std::vector<uint8_t>> _mips;
+    // Content masks only: kept until OnLoaded builds the texels.
+    int _maskWidth = 0, _maskHeight = 0;
+    std::vector<std::string> _maskRows;
 };
 
 inline uint8_t ToByte(float v) {
