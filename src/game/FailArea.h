@@ -1,13 +1,12 @@
 #pragma once
 // The scene's fail volume, outside the levels: the ball's first entry fails the level, and
 // failed stays set until the next level's Setup.
+#include "Views/TriggerHandler.h"
 #include "core/Component.h"
 #include "core/Ref.h"
 #include "resources/FieldList.h"
 
 namespace game {
-
-class TriggerHandler;
 
 class FailArea : public engine::Component {
 public:
@@ -20,6 +19,7 @@ public:
     void ManualLateUpdate();
 
     bool failed() const { return _failed; }
+    void SetTriggerHandler(TriggerHandler* handler) { _triggerHandler = handler; }
 
     static void DeclareFields(engine::FieldList<FailArea>& f);
 

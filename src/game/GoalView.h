@@ -1,13 +1,12 @@
 #pragma once
 // Watches the goal's trigger volume and reports when the ball reaches it: justGoaled for the
 // step of each arrival, goaled from the first arrival until the next Setup.
+#include "Views/TriggerHandler.h"
 #include "core/Component.h"
 #include "core/Ref.h"
 #include "resources/FieldList.h"
 
 namespace game {
-
-class TriggerHandler;
 
 class GoalView : public engine::Component {
 public:
@@ -21,6 +20,7 @@ public:
 
     bool justGoaled() const { return _justGoaled; }
     bool goaled() const { return _goaled; }
+    void SetEntrance(TriggerHandler* entrance) { _entrance = entrance; }
 
     static void DeclareFields(engine::FieldList<GoalView>& f);
 

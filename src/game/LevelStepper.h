@@ -5,15 +5,14 @@
 // configured level it steps the first LevelView among its children.
 #include "core/Component.h"
 #include "core/Ref.h"
+#include "game/FailArea.h"
+#include "game/LevelView.h"
 #include "physics/Rigidbody.h"
 #include "resources/FieldList.h"
 
 #include <functional>
 
 namespace game {
-
-class FailArea;
-class LevelView;
 
 class LevelStepper : public engine::Component {
 public:

@@ -30,6 +30,7 @@ public:
     /// The level's people in hierarchy order (a person destroyed on its own resolves to null).
     const std::vector<engine::Ref<HumanView>>& humans() const { return _humans; }
     GoalView* goal() const { return _goal.get(); }
+    void SetGoal(GoalView* goal) { _goal = goal; }
 
     static void DeclareFields(engine::FieldList<LevelView>& f);
 
