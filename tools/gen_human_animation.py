@@ -280,6 +280,11 @@ def stance_sweep(pose_at, samples=400, duty=0.5):
     return total / n if n else 0.0
 
 
+# Cycles shorter than this flicker at 60 frames a second; a gait too short in the stride for its
+# speed is fitted to the fastest speed it can carry at this length instead.
+MIN_CYCLE = 0.4
+
+
 def fitted_length(pose_at, speed):
     """The cycle length in which the planted foot moves back at `speed`, so it does not slide."""
     return stance_sweep(pose_at) / speed
@@ -289,6 +294,7 @@ STRIDES = {}
 
 
 def add_run(name, speed, pose_at):
+    speed = min(speed, stance_sweep(pose_at) / MIN_CYCLE)
     length = fitted_length(pose_at, speed)
     STRIDES[name] = (speed, length)
     add_clip(name, length, True, pose_at)
@@ -316,10 +322,10 @@ for i, (_, leg, knee, arm, elbow, lean, bounce, twist, extra) in enumerate(SLOW_
     add_run(f"SlowRun{i}", 4.0, gait(leg, knee, arm, elbow, lean, bounce, twist, drop=0.02, **extra))
 
 FAST_RUNS = [
-    (0.5, 55, 110, 65, 90, 20, 0.05, 8, {}),
-    (0.48, 58, 125, 70, 95, 32, 0.05, 6, {}),
-    (0.52, 52, 105, 80, 70, 18, 0.06, 12, {"arm_out": 15}),
-    (0.46, 60, 120, 55, 100, 28, 0.045, 5, {"head": (-15, 0, 0)}),
+    (0.5, 62, 110, 65, 90, 20, 0.05, 8, {}),
+    (0.48, 66, 125, 70, 95, 32, 0.05, 6, {}),
+    (0.52, 70, 105, 80, 70, 18, 0.06, 12, {"arm_out": 15}),
+    (0.46, 74, 120, 55, 100, 28, 0.045, 5, {"head": (-15, 0, 0)}),
 ]
 FAST_SPEEDS = [8.0, 9.5, 11.0, 13.0]
 for i, (_, leg, knee, arm, elbow, lean, bounce, twist, extra) in enumerate(FAST_RUNS, 1):
