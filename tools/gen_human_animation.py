@@ -263,21 +263,15 @@ def ankle(pose, side):
 def stance_sweep(pose_at, samples=400, duty=0.5):
     """How fast the planted foot moves back relative to the hips, in units per cycle. A foot is
     planted in the middle `duty` part of its thigh's backward swing, where it is lowest and its
-    knee straight; the rest of the swing is flight and lift-off."""
-    total, n = 0.0, 0
-    for side in ("L", "R"):
-        poses = [pose_at(i / samples) for i in range(samples + 1)]
-        pitch = [q.get("UpperLeg_" + side, (0, 0, 0))[0] for q in poses]
-        z = [ankle(q, side)[1] for q in poses]
-        back = [i for i in range(samples) if pitch[i + 1] > pitch[i]]
-        # The backward swing may wrap around the end of the cycle: start it where it begins.
-        first = next(k for k in range(len(back)) if back[k] - 1 != back[k - 1] or k == 0 and back[-1] != samples - 1)
-        back = back[first:] + back[:first]
-        cut = int(len(back) * (1 - duty) / 2)
-        for i in back[cut:len(back) - cut]:
-            total += -(z[i + 1] - z[i]) * samples
-            n += 1
-    return total / n if n else 0.0
+    knee straight; the rest of the swing is flight and lift-off. The gaits are symmetric, so
+    the left leg, whose backward swing lies inside one cycle, stands for both."""
+    poses = [pose_at(i / samples) for i in range(samples + 1)]
+    pitch = [q.get("UpperLeg_L", (0, 0, 0))[0] for q in poses]
+    z = [ankle(q, "L")[1] for q in poses]
+    back = [i for i in range(samples) if pitch[i + 1] > pitch[i]]
+    cut = int(len(back) * (1 - duty) / 2)
+    planted = back[cut:len(back) - cut]
+    return sum(-(z[i + 1] - z[i]) * samples for i in planted) / len(planted) if planted else 0.0
 
 
 # Cycles shorter than this flicker at 60 frames a second; a gait too short in the stride for its
