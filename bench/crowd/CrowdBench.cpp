@@ -2,7 +2,8 @@
 // one of them having noticed a ball that rolls after them, stepped by the level each physics
 // step (behaviour, motions, animators, physics and contact events; nothing drawn). Reports µs
 // per frame, heap allocations per frame, and allocations in steady frames (frames in which no
-// person changed state, so no motion started).
+// person changed state). The same crowd waiting for the ball (standing and walking) is the
+// steady case of a level before the ball arrives.
 #include "Views/TriggerHandler.h"
 #include "core/Random.h"
 #include "core/Scene.h"
@@ -21,6 +22,7 @@
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -34,7 +36,7 @@ struct Crowd {
     std::vector<HumanView*> people;
     Rigidbody* ball = nullptr;
 
-    explicit Crowd(int n) {
+    explicit Crowd(int n, bool flee = true) {
         Resources::SetContentRoot(ROLLPAINT_CONTENT_DIR);
         Random::InitState(7);
         game::CrowdLayers::Apply();
@@ -67,7 +69,7 @@ struct Crowd {
         SceneObject* b = scene.CreateObject("Ball");
         b->SetTag("Player");
         b->SetLayer(game::CrowdLayers::Ball);
-        b->transform().SetPosition({0.3f, 0.5f, -15});
+        b->transform().SetPosition({0.3f, 0.5f, flee ? -15.0f : -80.0f});
         b->AddComponent<SphereCollider>()->SetRadius(0.5f);
         b->AddComponent<game::PlayerView>();
         ball = b->AddComponent<Rigidbody>();
@@ -75,6 +77,10 @@ struct Crowd {
         stepper->SetLevel(levelView);
         stepper->rollSpeed = 0.0f;
         HeadlessBackend::Run(*app, 2);
+        if (!flee) {
+            HeadlessBackend::Run(*app, 150); // standing and walking about, the ball far away
+            return;
+        }
         // Everyone has seen the ball: the whole crowd flees from the first step on.
         for (HumanView* h : people)
             h->transform().Find("Fov")->sceneObject().GetComponent<game::TriggerHandler>()->OnTriggerEnter(
@@ -94,8 +100,8 @@ struct Crowd {
     }
 };
 
-void BM_FleeingCrowdFrame(benchmark::State& state) {
-    Crowd crowd(int(state.range(0)));
+void RunFrames(benchmark::State& state, bool flee) {
+    Crowd crowd(int(state.range(0)), flee);
     std::vector<HumanView::State> states(crowd.people.size());
     crowd.SnapshotChanged(states);
     uint64_t allocations = 0, steadyAllocations = 0;
@@ -123,8 +129,34 @@ void BM_FleeingCrowdFrame(benchmark::State& state) {
     state.counters["allocs_per_steady_frame"] = steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0.0;
 }
 
+/// Everyone flees: motions start every frame somewhere in the crowd.
+void BM_FleeingCrowdFrame(benchmark::State& state) {
+    RunFrames(state, true);
+}
+/// The crowd before the ball comes: people standing together or walking, no motion starting.
+void BM_WaitingCrowdFrame(benchmark::State& state) {
+    RunFrames(state, false);
+}
+
 } // namespace
 
-BENCHMARK(BM_FleeingCrowdFrame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond)->Iterations(300);
-
-BENCHMARK_MAIN();
+/// ROLLPAINT_BENCH_FRAMES=n measures n frames per size (default 300: five seconds of play).
+int main(int argc, char** argv) {
+    const char* frames = std::getenv("ROLLPAINT_BENCH_FRAMES");
+    long n = frames ? std::strtol(frames, nullptr, 10) : 0;
+    for (int people : {100, 1000, 5000}) {
+        benchmark::RegisterBenchmark("BM_FleeingCrowdFrame", BM_FleeingCrowdFrame)
+            ->Arg(people)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(n > 0 ? n : 300);
+        benchmark::RegisterBenchmark("BM_WaitingCrowdFrame", BM_WaitingCrowdFrame)
+            ->Arg(people)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(n > 0 ? n : 300);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
