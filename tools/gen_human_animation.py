@@ -152,8 +152,8 @@ def forward_root(distance, length, height=0.0, side=0.0, yaw=0.0, air=(0.2, 0.8)
 CLIPS = {}
 
 
-def add_clip(name, length, loop, pose_at, root=None):
-    CLIPS[name] = clip_json(length, loop, pose_at, root)
+def add_clip(name, length, loop, pose_at, root=None, rate=15):
+    CLIPS[name] = clip_json(length, loop, pose_at, root, rate)
 
 
 # Idles: looping, each a different pastime.
@@ -285,13 +285,15 @@ def fitted_length(pose_at, speed):
 
 
 STRIDES = {}
+RUN_KEY_RATE = 40
 
 
 def add_run(name, speed, pose_at):
     speed = min(speed, stance_sweep(pose_at) / MIN_CYCLE)
     length = fitted_length(pose_at, speed)
     STRIDES[name] = (speed, length)
-    add_clip(name, length, True, pose_at)
+    # Keys close enough for the planted foot's sweep to survive interpolation between them.
+    add_clip(name, length, True, pose_at, rate=RUN_KEY_RATE)
 
 
 # Each run family covers the top speeds its mode is drawn with (slow and back runs at 4, normal runs 5 to 7, fast runs 8 to 13); the variants spread over that band.

@@ -126,7 +126,8 @@ void RunFrames(benchmark::State& state, bool flee) {
     state.counters["running"] = double(running);
     state.counters["allocs_per_frame"] = double(allocations) / double(frames);
     state.counters["steady_frames"] = double(steadyFrames);
-    state.counters["allocs_per_steady_frame"] = steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0.0;
+    state.counters["allocs_per_steady_frame"] =
+        steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0.0;
 }
 
 /// Everyone flees: motions start every frame somewhere in the crowd.
