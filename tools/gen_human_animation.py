@@ -547,20 +547,21 @@ def rig():
 
 
 # The person: the root carries the behaviour, the animator (so root motion moves the person with
-# its volumes), a kinematic body and the collider other people's body volumes report
-# ("HumanTrigger"); children hold the field-of-view volume (sees only the ball), the body volume
-# (the ball, obstacles, other people) and the skeleton. Layers as in src/game/CrowdLayers.h.
-LAYER_HUMAN, LAYER_BODY, LAYER_FOV = 9, 10, 11
+# its volumes) and a kinematic body; children hold the field-of-view volume (sees only the ball),
+# the body volume and the skeleton. The body volume is also the collider other people's body
+# volumes report ("HumanTrigger"), so people meet people only through their body volumes and
+# each person adds one collider, not two, to what they test against. Layers as in
+# src/game/CrowdLayers.h.
+LAYER_BODY, LAYER_FOV = 10, 11
 FOV_RADIUS = 9.0
 
 
 def person():
     return {
-        "name": "Human", "tag": "HumanTrigger", "layer": LAYER_HUMAN,
+        "name": "Human",
         "components": [
             animator(id="animator"),
             {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-            {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.25, "height": 1.7, "center": [0, 0.85, 0]},
             {"type": "HumanView", "_animator": {"ref": "animator"}, "_fovTrigger": {"ref": "fov"},
              "_bodyTrigger": {"ref": "body"}, "_renderer": {"ref": "clothes"}},
         ],
@@ -568,7 +569,7 @@ def person():
             {"name": "Fov", "layer": LAYER_FOV, "components": [
                 {"type": "SphereCollider", "isTrigger": True, "radius": FOV_RADIUS, "center": [0, 0.9, 0]},
                 {"type": "TriggerHandler", "id": "fov"}]},
-            {"name": "Body", "layer": LAYER_BODY, "components": [
+            {"name": "Body", "tag": "HumanTrigger", "layer": LAYER_BODY, "components": [
                 {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
                 {"type": "TriggerHandler", "id": "body"}]},
             bones({"Chest": "clothes"}),

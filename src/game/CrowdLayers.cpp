@@ -16,8 +16,7 @@ void CrowdLayers::Apply() {
         }
     };
     only(HumanFov, {Ball});
-    only(HumanBody, {Ball, Obstacle, Human});
-    only(Human, {HumanBody});
+    only(HumanBody, {Ball, Obstacle, HumanBody});
     only(Obstacle, {HumanBody});
 }
 
