@@ -60,8 +60,11 @@ struct Crowd {
         levelView->SetGoal(goalView);
         SceneObject* crowd = scene.CreateObject("Crowd", &level->transform());
         auto person = Resources::LoadTemplate("People/Human");
+        SceneObject* row = nullptr;
         for (int i = 0; i < n; ++i) {
-            SceneObject* p = person->Instantiate(scene, &crowd->transform());
+            // A row is a group: a person looks for neighbours among its group only.
+            if (i % perRow == 0) row = scene.CreateObject("Row", &crowd->transform());
+            SceneObject* p = person->Instantiate(scene, &row->transform());
             // Rows 1.6 apart, 2.5 across: most stand alone, none closer than 2.
             p->transform().SetPosition({float(i % perRow) * 2.5f - 24.0f, 0, float(i / perRow) * 2.5f});
             people.push_back(p->GetComponent<HumanView>());

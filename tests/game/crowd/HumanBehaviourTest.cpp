@@ -240,3 +240,28 @@ TEST_F(HumanBehaviourTest, RunningActionsAreDrawnOnlyAfterOneToFifteenSecondsOfR
     EXPECT_GT(actions, 0);
     EXPECT_EQ(idler->runningActionInterval(), idle); // never running, never counted
 }
+
+// An obstacle reached in the middle of a jump is not jumped again: the request is lost and the
+// running jump's completion returns the person to running.
+TEST_F(HumanBehaviourTest, AJumpRequestDuringAJumpIsLost) {
+    HumanView* h = Person({0, 0, 0});
+    Collider* jump = Tagged("Jump", "JumpTrigger");
+    Collider* under = Tagged("Under", "PassUnderTrigger");
+    StartLevel();
+    ASSERT_TRUE(MakeRun(h));
+    int jumps = 0;
+    State last = h->state();
+    onStep = [&] {
+        if (h->state() != last && (h->state() == State::Jumped || h->state() == State::PassedUnder)) ++jumps;
+        last = h->state();
+    };
+    Touch(h, jump);
+    ASSERT_TRUE(StepUntil([h] { return h->state() == State::Jumped; }));
+    StepSeconds(0.3f);
+    Touch(h, under);
+    Touch(h, jump);
+    ASSERT_TRUE(StepUntil([h] { return h->state() == State::Running; }));
+    StepSeconds(1.0f);
+    EXPECT_EQ(jumps, 1);
+    EXPECT_NE(h->state(), State::PassedUnder);
+}
