@@ -83,7 +83,7 @@ def crowd_run():
     return {
         "name": "CrowdRun",
         "children": [
-            {"name": "Main Camera", "tag": "MainCamera", "position": [7, 9, 2], "rotation": [32, -28, 0],
+            {"name": "Main Camera", "tag": "MainCamera", "position": [6, 5, 9], "rotation": [24, -22, 0],
              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 300,
                              "backgroundColor": [0.62, 0.78, 0.93]}]},
             {"name": "Directional Light", "rotation": [50, -30, 0],
