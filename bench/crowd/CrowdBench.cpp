@@ -92,23 +92,24 @@ struct Crowd {
         ball->SetVelocity({0, 0, 9});
     }
 
-    bool SnapshotChanged(std::vector<HumanView::State>& states) const {
-        bool changed = false;
+    /// How many people changed state since the last snapshot.
+    int SnapshotChanges(std::vector<HumanView::State>& states) const {
+        int changes = 0;
         for (size_t i = 0; i < people.size(); ++i) {
             HumanView::State s = people[i]->state();
-            changed = changed || s != states[i];
+            changes += s != states[i];
             states[i] = s;
         }
-        return changed;
+        return changes;
     }
 };
 
 void RunFrames(benchmark::State& state, bool flee) {
     Crowd crowd(int(state.range(0)), flee);
     std::vector<HumanView::State> states(crowd.people.size());
-    crowd.SnapshotChanged(states);
+    crowd.SnapshotChanges(states);
     uint64_t allocations = 0, steadyAllocations = 0;
-    long frames = 0, steadyFrames = 0;
+    long frames = 0, steadyFrames = 0, changes = 0;
     for (auto _ : state) {
         support::AllocationCounter::Start();
         HeadlessBackend::Run(*crowd.app, 1);
@@ -117,7 +118,9 @@ void RunFrames(benchmark::State& state, bool flee) {
         uint64_t a = support::AllocationCounter::Count();
         allocations += a;
         ++frames;
-        if (!crowd.SnapshotChanged(states)) {
+        int changed = crowd.SnapshotChanges(states);
+        changes += changed;
+        if (changed == 0) {
             steadyAllocations += a;
             ++steadyFrames;
         }
@@ -129,6 +132,7 @@ void RunFrames(benchmark::State& state, bool flee) {
     state.counters["running"] = double(running);
     state.counters["allocs_per_frame"] = double(allocations) / double(frames);
     state.counters["steady_frames"] = double(steadyFrames);
+    state.counters["state_changes_per_frame"] = double(changes) / double(frames);
     state.counters["allocs_per_steady_frame"] =
         steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0.0;
 }
