@@ -1,6 +1,8 @@
 // Death from every state, the level's hit list, and a dead person staying dead.
 #include "game/crowd/CrowdFixture.h"
 
+#include <algorithm>
+
 using namespace engine;
 using game::HumanView;
 
@@ -98,6 +100,13 @@ TEST_F(HumanDeathTest, TheLevelListsThisStepsDeadInItsOwnOrderForOneStep) {
         EXPECT_TRUE(seen[i].empty());
     EXPECT_TRUE(level->hitHumans().empty());
     EXPECT_FALSE(second->dead());
+    // Where the ball touched: the point of its bounds nearest to the person's root.
+    Bounds b = ball->bounds();
+    Vec3 at = first->transform().position();
+    Vec3 nearest{std::clamp(at.x, b.min().x, b.max().x), std::clamp(at.y, b.min().y, b.max().y),
+                 std::clamp(at.z, b.min().z, b.max().z)};
+    EXPECT_LT(Vec3::Distance(first->positionOnHit(), nearest), 1e-4f);
+    EXPECT_GT(Vec3::Distance(first->positionOnHit(), ball->transform().position()), 0.5f); // not the centre
 }
 
 TEST_F(HumanDeathTest, ALevelWithoutPeopleCollectsNobody) {
