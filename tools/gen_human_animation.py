@@ -3,6 +3,10 @@
 body-part mesh per bone), content/Animation/HumanController.json (every state on layer 0) and
 one clip per state under content/Animation/Clips/.
 
+Also writes the person template content/People/Human.json (the rig under a root with the
+behaviour, body and trigger volumes). Run cycles are as long as their drawn speed needs for the
+planted foot to move back at that speed (no sliding).
+
 Regenerate after editing this file:  python3 tools/gen_human_animation.py
 
 Angles are Euler degrees (x pitch, y yaw, z roll). With the engine's rotations, +x tilts an
@@ -148,8 +152,8 @@ def forward_root(distance, length, height=0.0, side=0.0, yaw=0.0, air=(0.2, 0.8)
 CLIPS = {}
 
 
-def add_clip(name, length, loop, pose_at, root=None):
-    CLIPS[name] = clip_json(length, loop, pose_at, root)
+def add_clip(name, length, loop, pose_at, root=None, rate=15):
+    CLIPS[name] = clip_json(length, loop, pose_at, root, rate)
 
 
 # Idles: looping, each a different pastime.
@@ -242,6 +246,57 @@ WALKS = [  # length, leg, knee, arm, elbow, lean, bounce, twist, extras
 for i, (length, leg, knee, arm, elbow, lean, bounce, twist, extra) in enumerate(WALKS, 1):
     add_clip(f"Walk{i}", length, True, gait(leg, knee, arm, elbow, lean, bounce, twist, **extra))
 
+# ---- strides: a run's cycle length follows from the speed it is drawn for ----
+THIGH, SHIN = 0.42, 0.42
+
+
+def ankle(pose, side):
+    """Ankle (height, forward) in the figure's frame, from the hips and the leg's pitch."""
+    hips_y = pose.get("hips", (0, HIPS_HEIGHT, 0))[1] - 0.05
+    a = math.radians(pose.get("UpperLeg_" + side, (0, 0, 0))[0])
+    b = a + math.radians(pose.get("LowerLeg_" + side, (0, 0, 0))[0])
+    y = hips_y - THIGH * math.cos(a) - SHIN * math.cos(b)
+    z = -THIGH * math.sin(a) - SHIN * math.sin(b)
+    return y, z
+
+
+def stance_sweep(pose_at, samples=400, duty=0.5):
+    """How fast the planted foot moves back relative to the hips, in units per cycle. A foot is
+    planted in the middle `duty` part of its thigh's backward swing, where it is lowest and its
+    knee straight; the rest of the swing is flight and lift-off. The gaits are symmetric, so
+    the left leg, whose backward swing lies inside one cycle, stands for both."""
+    poses = [pose_at(i / samples) for i in range(samples + 1)]
+    pitch = [q.get("UpperLeg_L", (0, 0, 0))[0] for q in poses]
+    z = [ankle(q, "L")[1] for q in poses]
+    back = [i for i in range(samples) if pitch[i + 1] > pitch[i]]
+    cut = int(len(back) * (1 - duty) / 2)
+    planted = back[cut:len(back) - cut]
+    return sum(-(z[i + 1] - z[i]) * samples for i in planted) / len(planted) if planted else 0.0
+
+
+# Cycles shorter than this flicker at 60 frames a second; a gait too short in the stride for its
+# speed is fitted to the fastest speed it can carry at this length instead.
+MIN_CYCLE = 0.4
+
+
+def fitted_length(pose_at, speed):
+    """The cycle length in which the planted foot moves back at `speed`, so it does not slide."""
+    return stance_sweep(pose_at) / speed
+
+
+STRIDES = {}
+RUN_KEY_RATE = 40
+
+
+def add_run(name, speed, pose_at):
+    speed = min(speed, stance_sweep(pose_at) / MIN_CYCLE)
+    length = fitted_length(pose_at, speed)
+    STRIDES[name] = (speed, length)
+    # Keys close enough for the planted foot's sweep to survive interpolation between them.
+    add_clip(name, length, True, pose_at, rate=RUN_KEY_RATE)
+
+
+# Each run family covers the top speeds its mode is drawn with (slow and back runs at 4, normal runs 5 to 7, fast runs 8 to 13); the variants spread over that band.
 RUNS = [
     (0.66, 42, 85, 45, 85, 12, 0.04, 8, {}),
     (0.7, 40, 80, 55, 75, 10, 0.05, 10, {}),
@@ -250,27 +305,29 @@ RUNS = [
     (0.64, 44, 95, 35, 100, 14, 0.04, 5, {"head": (-10, 0, 0)}),
     (0.68, 40, 85, 65, 55, 6, 0.045, 16, {"chest": (0, 0, 6)}),
 ]
-for i, (length, leg, knee, arm, elbow, lean, bounce, twist, extra) in enumerate(RUNS, 1):
-    add_clip(f"Run{i}", length, True, gait(leg, knee, arm, elbow, lean, bounce, twist, drop=0.03, **extra))
+RUN_SPEEDS = [5.0, 5.5, 6.0, 6.5, 7.0, 6.0]
+for i, (_, leg, knee, arm, elbow, lean, bounce, twist, extra) in enumerate(RUNS, 1):
+    add_run(f"Run{i}", RUN_SPEEDS[i - 1], gait(leg, knee, arm, elbow, lean, bounce, twist, drop=0.03, **extra))
 
 SLOW_RUNS = [
     (0.82, 30, 60, 30, 80, 6, 0.03, 6, {}),
     (0.86, 28, 55, 20, 90, 4, 0.025, 4, {"head": (12, 0, 0)}),
     (0.8, 32, 65, 35, 70, 8, 0.035, 10, {"arm_out": 25}),
 ]
-for i, (length, leg, knee, arm, elbow, lean, bounce, twist, extra) in enumerate(SLOW_RUNS, 1):
-    add_clip(f"SlowRun{i}", length, True, gait(leg, knee, arm, elbow, lean, bounce, twist, drop=0.02, **extra))
+for i, (_, leg, knee, arm, elbow, lean, bounce, twist, extra) in enumerate(SLOW_RUNS, 1):
+    add_run(f"SlowRun{i}", 4.0, gait(leg, knee, arm, elbow, lean, bounce, twist, drop=0.02, **extra))
 
 FAST_RUNS = [
-    (0.5, 55, 110, 65, 90, 20, 0.05, 8, {}),
-    (0.48, 58, 125, 70, 95, 32, 0.05, 6, {}),
-    (0.52, 52, 105, 80, 70, 18, 0.06, 12, {"arm_out": 15}),
-    (0.46, 60, 120, 55, 100, 28, 0.045, 5, {"head": (-15, 0, 0)}),
+    (0.5, 62, 110, 65, 90, 20, 0.05, 8, {}),
+    (0.48, 66, 125, 70, 95, 32, 0.05, 6, {}),
+    (0.52, 70, 105, 80, 70, 18, 0.06, 12, {"arm_out": 15}),
+    (0.46, 74, 120, 55, 100, 28, 0.045, 5, {"head": (-15, 0, 0)}),
 ]
-for i, (length, leg, knee, arm, elbow, lean, bounce, twist, extra) in enumerate(FAST_RUNS, 1):
-    add_clip(f"FastRun{i}", length, True, gait(leg, knee, arm, elbow, lean, bounce, twist, drop=0.05, **extra))
+FAST_SPEEDS = [8.0, 9.5, 11.0, 13.0]
+for i, (_, leg, knee, arm, elbow, lean, bounce, twist, extra) in enumerate(FAST_RUNS, 1):
+    add_run(f"FastRun{i}", FAST_SPEEDS[i - 1], gait(leg, knee, arm, elbow, lean, bounce, twist, drop=0.05, **extra))
 
-add_clip("BackRun1", 0.74, True, gait(38, 80, 35, 85, 6, 0.04, 4, drop=0.03, head=(-5, 75, 0), chest=(0, 35, 0)))
+add_run("BackRun1", 4.0, gait(38, 80, 35, 85, 6, 0.04, 4, drop=0.03, head=(-5, 75, 0), chest=(0, 35, 0)))
 
 # ---- one-off motions ----
 
@@ -459,20 +516,65 @@ add_clip("Rise_LieFaceDown1", 1.8, False,
 
 # ---- rig template and controller ----
 
-def rig():
+# Bare skin; every other part wears the clothes, which a person draws in its own colour.
+SKIN_PARTS = {"Neck", "Head", "LowerArm_L", "LowerArm_R"}
+
+
+def bones(ids=None):
+    """The skeleton from the hips down, one mesh per bone; `ids` names meshes to give an id."""
+    ids = ids or {}
     nodes = {}
     for name, parent, pos, (shape, offset, scale) in BONES:
+        material = "People/HumanSkin" if name in SKIN_PARTS else "People/HumanBody"
+        renderer = {"type": "MeshRenderer", "material": material}
+        if name in ids:
+            renderer = {"type": "MeshRenderer", "id": ids[name], "material": material}
         nodes[name] = {"name": name, "position": list(pos), "children": [
             {"name": name + "Mesh", "position": list(offset), "scale": list(scale),
-             "components": [{"type": "MeshFilter", "mesh": "Builtin/" + shape},
-                            {"type": "MeshRenderer", "material": "People/HumanBody"}]}]}
+             "components": [{"type": "MeshFilter", "mesh": "Builtin/" + shape}, renderer]}]}
     for name, parent, _, _ in BONES:
         if parent:
             nodes[parent]["children"].append(nodes[name])
-    return {"name": "HumanRig",
-            "components": [{"type": "Animator", "_controller": "Animation/HumanController",
-                            "_applyRootMotion": False}],
-            "children": [nodes["Hips"]]}
+    return nodes["Hips"]
+
+
+def animator(**extra):
+    return {"type": "Animator", **extra, "_controller": "Animation/HumanController", "_applyRootMotion": False}
+
+
+def rig():
+    return {"name": "HumanRig", "components": [animator()], "children": [bones()]}
+
+
+# The person: the root carries the behaviour, the animator (so root motion moves the person with
+# its volumes) and a kinematic body; children hold the field-of-view volume (sees only the ball),
+# the body volume and the skeleton. The body volume is also the collider other people's body
+# volumes report ("HumanTrigger"), so people meet people only through their body volumes and
+# each person adds one collider, not two, to what they test against. Layers as in
+# src/game/CrowdLayers.h.
+LAYER_BODY, LAYER_FOV = 10, 11
+FOV_RADIUS = 9.0
+
+
+def person():
+    return {
+        "name": "Human",
+        "components": [
+            animator(id="animator"),
+            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+            {"type": "HumanView", "_animator": {"ref": "animator"}, "_fovTrigger": {"ref": "fov"},
+             "_bodyTrigger": {"ref": "body"}, "_renderer": {"ref": "clothes"}},
+        ],
+        "children": [
+            {"name": "Fov", "layer": LAYER_FOV, "components": [
+                {"type": "SphereCollider", "isTrigger": True, "radius": FOV_RADIUS, "center": [0, 0.9, 0]},
+                {"type": "TriggerHandler", "id": "fov"}]},
+            {"name": "Body", "tag": "HumanTrigger", "layer": LAYER_BODY, "components": [
+                {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
+                {"type": "TriggerHandler", "id": "body"}]},
+            bones({"Chest": "clothes"}),
+        ],
+    }
 
 
 def main():
@@ -491,11 +593,17 @@ def main():
     with open(os.path.join(ROOT, "People", "HumanRig.json"), "w") as f:
         json.dump(rig(), f, indent=1)
         f.write("\n")
-    material = {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.92, 0.9, 0.86]}}
-    with open(os.path.join(ROOT, "People", "HumanBody.json"), "w") as f:
-        json.dump(material, f, indent=1)
+    with open(os.path.join(ROOT, "People", "Human.json"), "w") as f:
+        json.dump(person(), f, indent=1)
         f.write("\n")
+    for name, rgb in (("HumanBody", [0.92, 0.9, 0.86]), ("HumanSkin", [0.96, 0.8, 0.66])):
+        material = {"asset": "Material", "shader": "Lit", "colors": {"_Color": rgb}}
+        with open(os.path.join(ROOT, "People", name + ".json"), "w") as f:
+            json.dump(material, f, indent=1)
+            f.write("\n")
     print(f"{len(CLIPS)} clips, {len(BONES)} bones")
+    for name, (speed, length) in STRIDES.items():
+        print(f"  {name}: {speed:g} units/s, cycle {length:.3f} s, stride {speed * length:.2f} units")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,288 @@
+#include "game/HumanView.h"
+
+#include "Extensions/VectorExtensions.h"
+#include "Views/TriggerHandler.h"
+#include "core/Log.h"
+#include "core/Mathf.h"
+#include "core/Quat.h"
+#include "core/Random.h"
+#include "render/MeshRenderer.h"
+#include "resources/ComponentRegistry.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace game {
+
+using engine::Vec3;
+
+ROLLPAINT_COMPONENT(HumanView)
+
+namespace {
+
+/// The four colours a person can be drawn in.
+constexpr engine::Color Colors[] = {
+    {0.0f, 0.0f, 1.0f, 1.0f},
+    {1.0f, 0.0f, 0.0f, 1.0f},
+    {0.0f, 1.0f, 0.0f, 1.0f},
+    {1.0f, 0.92156863f, 0.015686275f, 1.0f},
+};
+
+bool IsAlive(HumanView::State s) {
+    return s != HumanView::State::Die && s != HumanView::State::Died;
+}
+
+} // namespace
+
+void HumanView::DeclareFields(engine::FieldList<HumanView>& f) {
+    f.Add("_animator", &HumanView::_animator);
+    f.Add("_fovTrigger", &HumanView::_fovTrigger);
+    f.Add("_bodyTrigger", &HumanView::_bodyTrigger);
+    f.Add("_renderer", &HumanView::_renderer);
+    f.Add("maxSpeed", &HumanView::maxSpeed, engine::FieldRange::NonNegative);
+    f.Add("minSpeed", &HumanView::minSpeed, engine::FieldRange::NonNegative);
+    f.Add("fatigue", &HumanView::fatigue, {0.0f, 1.0f});
+    f.Add("walkSpeed", &HumanView::walkSpeed, engine::FieldRange::NonNegative);
+}
+
+Vec3 HumanView::currentPosition() const {
+    return model().position();
+}
+
+engine::Transform& HumanView::model() const {
+    engine::Animator* a = _animator.get();
+    return a ? a->transform() : transform();
+}
+
+float HumanView::RunningSpeed() const {
+    return std::max(maxSpeed * (1.0f - fatigue), minSpeed);
+}
+
+void HumanView::Start() {
+    const std::string path = sceneObject().Path();
+    engine::Ref<HumanView> self(this);
+    if (TriggerHandler* fov = _fovTrigger.get()) {
+        fov->Setup("Player");
+        fov->onEnter = [self] {
+            if (HumanView* h = self.get()) h->OnFovEnter();
+        };
+    } else {
+        engine::Log::Error("[HumanView] " + path + ": _fovTrigger is not set");
+    }
+    if (TriggerHandler* body = _bodyTrigger.get()) {
+        body->Setup();
+        body->onEnterTag = [self](engine::Collider& other) {
+            if (HumanView* h = self.get()) h->OnBodyEnter(other);
+        };
+    } else {
+        engine::Log::Error("[HumanView] " + path + ": _bodyTrigger is not set");
+    }
+    if (!_animator) engine::Log::Error("[HumanView] " + path + ": _animator is not set");
+
+    color = Colors[engine::Random::Range(0, 3)];
+    if (engine::Renderer* r = _renderer.get()) {
+        // Every part of the model drawn in the renderer's material wears the person's copy.
+        std::shared_ptr<engine::Material> shared = r->sharedMaterial();
+        _material = r->material();
+        _material->SetColor(color);
+        if (shared)
+            for (engine::MeshRenderer* part :
+                 model().sceneObject().GetComponentsInChildren<engine::MeshRenderer>())
+                if (part != r && part->sharedMaterial() == shared) part->SetSharedMaterial(_material);
+    } else {
+        engine::Log::Error("[HumanView] " + path + ": _renderer is not set");
+    }
+
+    _escaping = false;
+    _runningActionInterval = engine::Random::Range(MinRunActionInterval, MaxRunActionInterval);
+    ChooseInitialState();
+}
+
+void HumanView::ChooseInitialState() {
+    _state = State::Idle;
+    engine::Transform* parent = transform().parent();
+    Vec3 here = transform().position();
+    if (parent) {
+        for (HumanView* other : parent->sceneObject().GetComponentsInChildren<HumanView>()) {
+            if (other == this) continue;
+            Vec3 offset = other->transform().position() - here;
+            if (offset.Magnitude() < NeighbourDistance) {
+                if (offset.SqrMagnitude() > 1e-10f)
+                    transform().SetRotation(engine::Quat::LookRotation(offset));
+                return;
+            }
+        }
+    }
+    _state = State::Walk;
+    Vec3 facing = engine::Random::Range(0, 1) == 1 ? Vec3(0, 0, -1) : Vec3(0, 0, 1);
+    transform().SetRotation(engine::Quat::LookRotation(facing));
+}
+
+void HumanView::OnDestroy() {
+    _material.reset();
+}
+
+void HumanView::OnFovEnter() {
+    if (_dead || _escaping || _playing || _pushing || _justPushed) return;
+    _state = State::Notice;
+}
+
+void HumanView::OnBodyEnter(engine::Collider& other) {
+    if (_dead) return;
+    const std::string& tag = other.tag();
+    if (tag == "Player") {
+        justDie = true;
+        _state = State::Die;
+        // The point of the ball's bounds nearest to the person.
+        engine::Collider* hit = _bodyTrigger ? _bodyTrigger->triggeredCollider() : nullptr;
+        engine::Bounds b = (hit ? hit : &other)->bounds();
+        Vec3 p = transform().position(), lo = b.min(), hi = b.max();
+        _positionOnHit = {engine::Mathf::Clamp(p.x, lo.x, hi.x), engine::Mathf::Clamp(p.y, lo.y, hi.y),
+                          engine::Mathf::Clamp(p.z, lo.z, hi.z)};
+    } else if (tag == "JumpTrigger") {
+        _state = State::Jump;
+    } else if (tag == "HurdleJumpTrigger") {
+        _state = State::HurdleJump;
+    } else if (tag == "PassUnderTrigger") {
+        _state = State::PassUnder;
+    } else if (tag == "HumanTrigger") {
+        _hitHumanCollider = &other;
+        _justPushed = true;
+    }
+}
+
+void HumanView::ManualUpdate(float deltaTime) {
+    if (justDie) {
+        _state = State::Died;
+        _dead = true;
+        StartRoutine(CoDie());
+        return;
+    }
+    if (_playing) return;
+    if (!PushCheck()) RunningActionCountdown(deltaTime);
+    Act(deltaTime);
+}
+
+bool HumanView::PushCheck() {
+    if (_pushing || !_justPushed || _playingRunningMotion || !_escaping || _dead) return false;
+    engine::Collider* other = _hitHumanCollider.get();
+    if (!other) return true; // the pusher is gone: nothing to be pushed by
+    Vec3 f = SetY(model().forward(), 0.0f);
+    Vec3 d = SetY(other->transform().position() - currentPosition(), 0.0f);
+    if (engine::Random::Range(0, 4) == 0) return true;
+    if (Vec3::Dot(f, d) >= 0.0f) return true; // not from behind
+    Vec3 back = d * -1.0f;
+    if (Vec3::Dot(f, back) > ForwardPushThreshold) {
+        _state = State::PushForward;
+    } else {
+        float c = f.z * back.x - f.x * back.z;
+        _state = c < 0.0f ? State::PushRightward : State::PushLeftward;
+    }
+    return true;
+}
+
+void HumanView::RunningActionCountdown(float deltaTime) {
+    if (_state != State::Running) return;
+    _runningActionInterval -= deltaTime;
+    if (_runningActionInterval >= 0.0f) return;
+    _runningActionInterval = engine::Random::Range(MinRunActionInterval, MaxRunActionInterval);
+    int k = engine::Random::Range(0, 13);
+    if (k <= 2)
+        _state = State::Stumble;
+    else if (k <= 9)
+        _state = State::LookBack;
+}
+
+void HumanView::Act(float deltaTime) {
+    auto endOfAction = [this] {
+        _playing = false;
+        ToRunStateIfAlive();
+    };
+    auto endOfRunningMotion = [this] {
+        _playingRunningMotion = false;
+        ToRunStateIfAlive();
+    };
+    auto endOfPush = [this] {
+        _pushing = false;
+        ToRunStateIfAlive();
+    };
+    switch (_state) {
+    case State::Idle:
+        _state = State::Idling;
+        StartRoutine(CoIdle());
+        break;
+    case State::Walk:
+        _state = State::Walking;
+        StartRoutine(CoWalk());
+        break;
+    case State::Walking:
+        transform().SetPosition(transform().position() + transform().forward() * (walkSpeed * deltaTime));
+        break;
+    case State::Notice:
+        _escaping = true;
+        _state = State::Noticed;
+        StartRoutine(CoNotice([this] { ToRunStateIfAlive(); }));
+        break;
+    case State::Run:
+        _state = State::Running;
+        StartRoutine(CoRun());
+        break;
+    case State::Running:
+        transform().SetPosition(transform().position() + worldForward * (RunningSpeed() * deltaTime));
+        fatigue = engine::Mathf::Clamp(fatigue + deltaTime * FatiguePerSecond, 0.0f, 1.0f);
+        break;
+    case State::Jump:
+        _state = State::Jumped;
+        _playing = true;
+        StartRoutine(CoCommonAction("Jump", 6, endOfAction));
+        break;
+    case State::HurdleJump:
+        _state = State::HurdleJumped;
+        _playing = true;
+        StartRoutine(CoCommonAction("HurdleJump", 2, endOfAction));
+        break;
+    case State::PassUnder:
+        _state = State::PassedUnder;
+        _playing = true;
+        StartRoutine(CoCommonAction("PassUnder", 7, endOfAction));
+        break;
+    case State::Stumble:
+        _state = State::Stumbled;
+        _playingRunningMotion = true;
+        StartRoutine(CoCommonAction("Stumble", 1, endOfRunningMotion));
+        break;
+    case State::LookBack:
+        _state = State::LookedBack;
+        _playingRunningMotion = true;
+        StartRoutine(CoCommonAction("LookBack", 2, endOfRunningMotion));
+        break;
+    case State::PushForward:
+        _state = State::PushedForward;
+        _pushing = true;
+        StartRoutine(CoCommonAction("PushedForward", 1, endOfPush));
+        break;
+    case State::PushRightward:
+        _state = State::PushedRightward;
+        _pushing = true;
+        StartRoutine(CoPushedRightward(endOfPush));
+        break;
+    case State::PushLeftward:
+        _state = State::PushedLeftward;
+        _pushing = true;
+        StartRoutine(CoPushedLeftward(endOfPush));
+        break;
+    default:
+        break;
+    }
+}
+
+void HumanView::ToRunStateIfAlive() {
+    if (IsAlive(_state)) _state = State::Run;
+}
+
+void HumanView::ManualLateUpdate() {
+    justDie = false;
+    _justPushed = false;
+}
+
+} // namespace game

@@ -1,0 +1,145 @@
+#pragma once
+// A person of the crowd. Trigger callbacks only request states; the level advances every person
+// once per physics step (ManualUpdate), which turns requests into motions (the Co… routines,
+// HumanViewMotions.cpp) and moves walking and running people. A death raises justDie for the one
+// step in which the level collects the person. Once dead, a person stays dead: later touches,
+// notices and pushes leave it alone.
+#include "animation/Animator.h"
+#include "core/Color.h"
+#include "core/Component.h"
+#include "core/Ref.h"
+#include "core/Vec3.h"
+#include "physics/Collider.h"
+#include "render/Material.h"
+#include "render/Renderer.h"
+#include "resources/FieldList.h"
+#include "routines/Routine.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace game {
+
+class TriggerHandler;
+
+class HumanView : public engine::Component {
+public:
+    /// Even values are requests the next ManualUpdate consumes; odd values mean the motion runs.
+    enum class State : int32_t {
+        Idle = 0,
+        Idling = 1,
+        Walk = 2,
+        Walking = 3,
+        Notice = 4,
+        Noticed = 5,
+        Run = 6,
+        Running = 7,
+        Die = 8,
+        Died = 9,
+        Jump = 10,
+        Jumped = 11,
+        HurdleJump = 12,
+        HurdleJumped = 13,
+        PassUnder = 14,
+        PassedUnder = 15,
+        Stumble = 16,
+        Stumbled = 17,
+        LookBack = 18,
+        LookedBack = 19,
+        PushForward = 20,
+        PushedForward = 21,
+        PushRightward = 22,
+        PushedRightward = 23,
+        PushLeftward = 24,
+        PushedLeftward = 25,
+    };
+    /// The run modes, one per family of run states ("Run", "SlowRun", "FastRun", "BackRun").
+    enum class Run : int32_t { Normal = 0, Slow = 1, Fast = 2, Back = 3 };
+
+    static constexpr float MinRunActionInterval = 1.0f;
+    static constexpr float MaxRunActionInterval = 15.0f;
+    /// People closer than this under the same parent start standing together.
+    static constexpr float NeighbourDistance = 2.0f;
+    /// f·(−d) above this (f and d flat, not normalised) is a push from straight behind.
+    static constexpr float ForwardPushThreshold = 0.7f;
+    static constexpr float FatiguePerSecond = 0.1f;
+
+    /// One step of the state machine, with the physics step length.
+    void ManualUpdate(float deltaTime);
+    /// Clears the per-step flags (justDie, the push report).
+    void ManualLateUpdate();
+
+    engine::Animator* animator() const { return _animator.get(); }
+    /// World position of the model transform.
+    engine::Vec3 currentPosition() const;
+    engine::Vec3 positionOnHit() const { return _positionOnHit; }
+    State state() const { return _state; }
+    bool escaping() const { return _escaping; }
+    bool dead() const { return _dead; }
+    bool justPushed() const { return _justPushed; }
+    float runningActionInterval() const { return _runningActionInterval; }
+    const std::shared_ptr<engine::Material>& material() const { return _material; }
+    /// The running speed of this step: maxSpeed × (1 − fatigue), never below minSpeed.
+    float RunningSpeed() const;
+
+    /// Top running speed; every start of running draws it anew from 4 to 13.
+    float maxSpeed = 5.0f;
+    float minSpeed = 2.0f;
+    /// 0..1; grows while running and lowers the running speed.
+    float fatigue = 0.0f;
+    float walkSpeed = 1.0f;
+    engine::Color color = engine::Color::Red();
+    bool justDie = false;
+    const engine::Vec3 worldForward{0.0f, 0.0f, 1.0f};
+
+    void Start() override;
+    void OnDestroy() override;
+
+    static void DeclareFields(engine::FieldList<HumanView>& f);
+
+private:
+    void OnFovEnter();
+    void OnBodyEnter(engine::Collider& other);
+    void ChooseInitialState();
+    /// Step 3 of ManualUpdate; true when its four conditions held (the countdown is skipped).
+    bool PushCheck();
+    void RunningActionCountdown(float deltaTime);
+    void Act(float deltaTime);
+    void ToRunStateIfAlive();
+    engine::Transform& model() const;
+
+    // Motions (HumanViewMotions.cpp).
+    engine::Routine CoIdle(std::function<void()> onComplete = nullptr);
+    engine::Routine CoWalk(std::function<void()> onComplete = nullptr);
+    engine::Routine CoRun(std::function<void()> onComplete = nullptr);
+    engine::Routine CoNotice(std::function<void()> onComplete = nullptr);
+    engine::Routine CoDie(std::function<void()> onComplete = nullptr);
+    engine::Routine CoPushedLeftward(std::function<void()> onComplete = nullptr);
+    engine::Routine CoPushedRightward(std::function<void()> onComplete = nullptr);
+    engine::Routine CoPushedSideward(const char* side, State playing, std::function<void()> onComplete);
+    engine::Routine CoCommonAction(std::string motionName, int32_t count, std::function<void()> onComplete,
+                                   bool applyMotionPosition = true);
+    engine::Routine CoRandomPlay(int32_t motionNum, std::string motionName, bool applyMotionPosition);
+    engine::Routine CoCrossFade(std::string motionName);
+    void LookForward();
+
+    engine::Ref<engine::Animator> _animator;
+    engine::Ref<TriggerHandler> _fovTrigger;
+    engine::Ref<TriggerHandler> _bodyTrigger;
+    engine::Ref<engine::Renderer> _renderer;
+    engine::Vec3 _positionOnHit;
+    State _state = State::Idle;
+    std::shared_ptr<engine::Material> _material;
+    bool _escaping = false;
+    bool _playing = false;
+    bool _justPushed = false;
+    bool _pushing = false;
+    bool _dead = false;
+    bool _playingRunningMotion = false;
+    float _runningActionInterval = 10.0f;
+    engine::Ref<engine::Collider> _hitHumanCollider;
+};
+
+} // namespace game
