@@ -198,7 +198,9 @@ void Scene::Destroy(Component* component) {
 }
 
 void Scene::Destroy(SceneObject* object) {
-    if (!object || object->IsDestroyed()) return;
+    // An object under one being destroyed goes with it: a destroy hook that destroys its own
+    // children (effect pools, for one) must not remove them from under the outer pass.
+    if (!object || object->IsDestroyed() || object->_destroying) return;
     // Children first to last, parents before children, as they were built.
     std::vector<SceneObject*> order;
     std::vector<SceneObject*> stack{object};
@@ -206,6 +208,7 @@ void Scene::Destroy(SceneObject* object) {
         SceneObject* o = stack.back();
         stack.pop_back();
         order.push_back(o);
+        o->_destroying = true;
         const auto& ch = o->transform().children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it)
             stack.push_back(&(*it)->sceneObject());

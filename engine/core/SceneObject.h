@@ -106,8 +106,9 @@ private:
     std::string _tag = "Untagged";
     int _layer = 0;
     bool _activeSelf = true;
-    bool _inRoots = false;  // listed among the scene's roots
-    size_t _sceneIndex = 0; // slot in the scene's object list, for constant-time removal
+    bool _inRoots = false;    // listed among the scene's roots
+    bool _destroying = false; // in a subtree whose destroy hooks are running
+    size_t _sceneIndex = 0;   // slot in the scene's object list, for constant-time removal
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
 };

@@ -6,6 +6,7 @@
 #include "core/Mathf.h"
 #include "core/Random.h"
 #include "core/Transform.h"
+#include "game/FxPlayer.h"
 #include "game/PaintMixer.h"
 #include "physics/Collision.h"
 #include "physics/Physics.h"
@@ -46,8 +47,14 @@ void PlayerView::Initialize() {
     enableHitStop = false;
     _onFloor = false;
     _drawn = false;
-    // The hit effect's player (a pool of HitFxPoolSize clones of _hitFxTemplate under
-    // _hitFxRoot) is created and initialised here once the effect work provides it.
+    // A ball initialised again replaces its hit effects rather than keeping two pools.
+    if (_hitFxPlayer) _hitFxPlayer->Dispose();
+    _hitFxPlayer.reset();
+    engine::SceneObject* hitRoot = _hitFxRoot.get();
+    if (hitRoot && _hitFxTemplate) {
+        _hitFxPlayer = std::make_unique<FxPlayer>(&hitRoot->transform(), _hitFxTemplate, HitFxPoolSize);
+        _hitFxPlayer->Initialize();
+    }
     _hitStop = std::make_unique<HitStopPlayer>(_rigidbody.get());
     SetRippleActive(false);
     PaintMixer* paint = _paint.get();
@@ -185,8 +192,8 @@ void PlayerView::HitStop(float /*duration*/, float /*delay*/) {
 }
 
 void PlayerView::PlayHitFx() {
-    // Plays the hit effect's player at transform().position() + (0, 0.5, 0.5), with no colour,
-    // as a routine on this component, once the effect work provides the player.
+    if (!_hitFxPlayer) return;
+    StartRoutine(_hitFxPlayer->CoPlay(transform().position() + Vec3{0.0f, 0.5f, 0.5f}));
 }
 
 namespace {
@@ -212,7 +219,7 @@ void PlayerView::OnCollisionExit(const engine::Collision& collision) {
 }
 
 void PlayerView::OnDestroy() {
-    // The hit effect's player is disposed here once the effect work provides it.
+    if (_hitFxPlayer) _hitFxPlayer->Dispose();
 }
 
 } // namespace game

@@ -11,6 +11,7 @@
 #include "core/Ref.h"
 #include "core/Vec2.h"
 #include "core/Vec3.h"
+#include "game/FxPlayer.h"
 #include "game/HitStopPlayer.h"
 #include "game/PaintMixer.h"
 #include "physics/Rigidbody.h"
@@ -74,6 +75,8 @@ public:
     void ResetForce();
     void HitStop(float duration, float delay);
     void PlayHitFx();
+    /// The pool of hit effects made by Initialize; null before it or without a template.
+    const FxPlayer* hitFxPlayer() const { return _hitFxPlayer.get(); }
 
     /// The index of the vertex of `mesh` nearest to `target` among every second vertex, each
     /// turned by `rotation`; −1 for a mesh without vertices. Ties go to the earlier vertex.
@@ -98,9 +101,7 @@ private:
     float _forceSensitivity = 100.0f;
     float _speed = 10.0f;
     float _throwForce = 80.0f;
-    // The hit effect's template. Its pool of HitFxPoolSize clones under _hitFxRoot (the hit
-    // effect's player) comes with the effect work; Initialize, PlayHitFx and OnDestroy mark
-    // where that player is made, played and disposed.
+    // The hit effect; Initialize makes a pool of HitFxPoolSize clones of it under _hitFxRoot.
     std::shared_ptr<const engine::Template> _hitFxTemplate;
 
     bool _enteredWater = false;
@@ -113,6 +114,7 @@ private:
     engine::Vec3 _force;
     float _acceleration = 1.0f;
     std::unique_ptr<HitStopPlayer> _hitStop;
+    std::unique_ptr<FxPlayer> _hitFxPlayer;
     std::shared_ptr<engine::Material> _material;
 };
 

@@ -160,6 +160,37 @@ TEST_F(SceneTest, DestroyInsideUpdateOfAnotherSkipsItsLaterHooks) {
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "victim.OnDestroy"), 1);
 }
 
+TEST_F(SceneTest, ADestroyHookMayDestroyObjectsInsideAndOutsideItsOwnSubtree) {
+    // An owner that destroys what it made when it goes, as an effect pool does.
+    struct Owner : Component {
+        std::vector<SceneObject*> made;
+        void OnDestroy() override {
+            for (SceneObject* o : made)
+                scene().Destroy(o);
+        }
+    };
+    auto build = [&](const std::string& prefix) {
+        auto* owner = AddTo<Owner>(prefix + "owner");
+        SceneObject* child = Create(prefix + "child", &owner->sceneObject());
+        SceneObject* grandchild = Create(prefix + "grandchild", child);
+        owner->made = {grandchild, child, Create(prefix + "elsewhere")};
+        return owner;
+    };
+    Owner* owner = build("a.");
+    Ref<SceneObject> child(owner->made[1]), elsewhere(owner->made[2]);
+    auto* survivor = Record("survivor");
+    scene().Destroy(&owner->sceneObject());
+    EXPECT_FALSE(child);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_FALSE(survivor->IsDestroyed());
+    Step();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "survivor.Update"), 1);
+    EXPECT_EQ(scene().objectCount(), 1u);
+    EXPECT_EQ(scene().FindObject("survivor"), &survivor->sceneObject());
+    // The same left to the scene's teardown (the fixture's end) must not free anything twice.
+    build("b.");
+}
+
 TEST_F(SceneTest, ComponentLookupsFollowHierarchyOrderAndActivation) {
     auto* root = Create("root");
     auto* a = Create("a", root);
