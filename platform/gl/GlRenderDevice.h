@@ -9,6 +9,7 @@
 // uploaded when changed.
 #include "GlFramebuffer.h"
 #include "GlShaders.h"
+#include "GlUiRenderer.h"
 #include "render/IRenderDevice.h"
 #include "render/RenderList.h"
 
@@ -107,6 +108,7 @@ private:
     std::array<GLsync, FramesInFlight> _inFlight{};
     uint64_t _frame = 0;
     FrameStats _stats;
+    std::unique_ptr<GlUiRenderer> _ui; // the UI over the finished frame
 };
 
 } // namespace platform

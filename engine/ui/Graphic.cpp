@@ -1,0 +1,16 @@
+#include "ui/Graphic.h"
+
+#include "ui/RectTransform.h"
+
+namespace engine {
+
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
+
+bool Graphic::Raycast(Vec2 screenPoint, const Camera* /*eventCamera*/) const {
+    const RectTransform* r = rectTransform();
+    return r && r->screenRect().Contains(screenPoint);
+}
+
+} // namespace engine

@@ -1,0 +1,13 @@
+#include "Views/Ui/TextView.h"
+
+#include "resources/ComponentRegistry.h"
+
+namespace game {
+
+ROLLPAINT_COMPONENT(TextView)
+
+void TextView::DeclareFields(engine::FieldList<TextView>& f) {
+    f.Add("_text", &TextView::_text);
+}
+
+} // namespace game
