@@ -1,7 +1,7 @@
+#include "ui/CanvasGroup.h"
 #include "core/Scene.h"
 #include "engine/ui/UiTestKit.h"
 #include "tween/FadeTween.h"
-#include "ui/CanvasGroup.h"
 #include "ui/Text.h"
 #include "ui/UiSystem.h"
 
@@ -23,7 +23,7 @@ TEST_F(CanvasGroupTest, ChildrenDrawWithTheProductOfTheGroupsAboveThem) {
     inner->GetComponent<Image>()->color = {1, 0, 0, 0.5f};
     const UiDrawData& d = Draw();
     ASSERT_EQ(d.quadCount(), 2u);
-    EXPECT_FLOAT_EQ(d.vertices()[0].color.a, 0.5f);         // the outer image, under its own group
+    EXPECT_FLOAT_EQ(d.vertices()[0].color.a, 0.5f);               // the outer image, under its own group
     EXPECT_FLOAT_EQ(d.vertices()[4].color.a, 0.5f * 0.4f * 0.5f); // and the inner one under both
     EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(*inner), 0.2f);
     EXPECT_EQ(d.vertices()[4].position, (Vec2{200, 0}));

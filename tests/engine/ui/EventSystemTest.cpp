@@ -122,7 +122,7 @@ TEST_F(EventSystemTest, DragBeginsAtTheThresholdAndCarriesEachFramesDelta) {
     uitest::Release(0);
     Step();
     EXPECT_EQ(events, (std::vector<std::string>{"a:down", "a:begin", "a:drag", "a:drag", "a:drag", "a:up",
-                                                 "a:click", "a:end"}));
+                                                "a:click", "a:end"}));
     ASSERT_EQ(a->dragDeltas.size(), 3u);
     EXPECT_EQ(a->dragDeltas[0], (Vec2{6, 8}));
     EXPECT_EQ(a->dragDeltas[1], (Vec2{10, 0}));
@@ -204,7 +204,8 @@ TEST_F(EventSystemTest, AGroupThatDoesNotBlockRaycastsHidesItsSubtree) {
     SceneObject* panel = uitest::MakeElement(scene(), &canvas->sceneObject(), "panel", Box(0, 0, 1080, 1920));
     auto* group = panel->AddComponent<CanvasGroup>();
     group->blocksRaycasts = false;
-    auto* inside = uitest::MakeTarget(scene(), panel, "inside", Box(0, 0, 500, 500))->AddComponent<Recorder>();
+    auto* inside =
+        uitest::MakeTarget(scene(), panel, "inside", Box(0, 0, 500, 500))->AddComponent<Recorder>();
     inside->log = &events;
     uitest::Press(0, {100, 100});
     Step();
@@ -221,16 +222,16 @@ TEST_F(EventSystemTest, EachTouchIsAPointerOfItsOwn) {
     Step();
     uitest::Release(0);
     Step();
-    EXPECT_EQ(events, (std::vector<std::string>{"left:down", "right:down", "right:up", "right:click", "left:up",
-                                                 "left:click"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"left:down", "right:down", "right:up", "right:click",
+                                                "left:up", "left:click"}));
 }
 
 TEST_F(EventSystemTest, ASteadyFrameOfPointersAndDrawingAllocatesNothing) {
     DragCounter* counter = nullptr;
     for (int i = 0; i < 10; ++i)
-        counter = uitest::MakeTarget(scene(), &canvas->sceneObject(), "t" + std::to_string(i),
-                                     Box(0, 0, 1080, 100))
-                      ->AddComponent<DragCounter>();
+        counter =
+            uitest::MakeTarget(scene(), &canvas->sceneObject(), "t" + std::to_string(i), Box(0, 0, 1080, 100))
+                ->AddComponent<DragCounter>();
     auto& ui = scene().System<UiSystem>();
     uitest::Press(0, {50, 50});
     Step();

@@ -13,11 +13,9 @@ TEST_F(RectTransformTest, CanvasScalesByWidthHeightOrTheirLogarithmicBlend) {
         float scale;
     };
     const Case cases[] = {
-        {1080, 1920, 0.5f, 1.0f},
-        {540, 960, 0.5f, 0.5f},
-        {2160, 1920, 0.0f, 2.0f},  // width only
-        {2160, 1920, 1.0f, 1.0f},  // height only
-        {2160, 960, 0.5f, 1.0f},   // 2 and 0.5 blend to 1 in log space, not 1.25
+        {1080, 1920, 0.5f, 1.0f},   {540, 960, 0.5f, 0.5f}, {2160, 1920, 0.0f, 2.0f}, // width only
+        {2160, 1920, 1.0f, 1.0f},                                                     // height only
+        {2160, 960, 0.5f, 1.0f},    // 2 and 0.5 blend to 1 in log space, not 1.25
         {1280, 720, 0.5f, 0.6667f}, // a landscape screen for a portrait reference
     };
     Canvas* canvas = uitest::MakeCanvas(scene());
@@ -45,7 +43,9 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizePlaceTheRectangle) {
         {"bottom-right, pivot bottom-right",
          {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 50}},
          {1080 - 10 - 100, 10, 100, 50}},
-        {"stretched, inset by sizeDelta", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}}, {50, 100, 980, 1720}},
+        {"stretched, inset by sizeDelta",
+         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}},
+         {50, 100, 980, 1720}},
         {"stretched across the top band",
          {{0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {0, 200}},
          {0, 1920 - 40 - 200, 1080, 200}},
@@ -71,7 +71,8 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizePlaceTheRectangle) {
 TEST_F(RectTransformTest, ChildrenAnchorInTheirParentAndScaleToTheScreen) {
     Canvas* canvas = uitest::MakeCanvas(scene());
     SceneObject* panel =
-        uitest::MakeElement(scene(), &canvas->sceneObject(), "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {600, 400}});
+        uitest::MakeElement(scene(), &canvas->sceneObject(), "Panel",
+                            {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {600, 400}});
     // The child fills its parent's right half.
     SceneObject* half =
         uitest::MakeElement(scene(), panel, "Half", {{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});

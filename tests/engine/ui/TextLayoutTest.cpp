@@ -1,7 +1,7 @@
+#include "ui/TextLayout.h"
 #include "engine/ui/UiTestKit.h"
 #include "resources/Resources.h"
 #include "ui/Text.h"
-#include "ui/TextLayout.h"
 
 #include <algorithm>
 
@@ -105,8 +105,8 @@ TEST_F(TextLayoutTest, LinesBreakAtNewlinesAndWrapAtTheLastFittingSpace) {
     l.Build(*font, "A\nA", size, {1000, 1000}, TextAnchor::UpperLeft, true);
     ASSERT_EQ(l.quads().size(), 2u);
     EXPECT_NEAR(l.quads()[0].rect.y - l.quads()[1].rect.y, l.lineHeight(), 0.01f);
-    EXPECT_NEAR(l.lineHeight(), (font->ascent() - font->descent() + font->lineGap()) * size / font->pixelHeight(),
-                1e-4f);
+    EXPECT_NEAR(l.lineHeight(),
+                (font->ascent() - font->descent() + font->lineGap()) * size / font->pixelHeight(), 1e-4f);
 }
 
 TEST_F(TextLayoutTest, Utf8DecodesLatinLettersAndReplacesMalformedBytes) {
@@ -115,7 +115,9 @@ TEST_F(TextLayoutTest, Utf8DecodesLatinLettersAndReplacesMalformedBytes) {
     EXPECT_EQ(codes, (std::vector<uint32_t>{'C', 'a', 'f', 0xE9}));
     DecodeUtf8("a\xC3", codes); // cut short
     EXPECT_EQ(codes, (std::vector<uint32_t>{'a', 0xFFFD}));
-    DecodeUtf8("\xFF" "b", codes);
+    DecodeUtf8("\xFF"
+               "b",
+               codes);
     EXPECT_EQ(codes, (std::vector<uint32_t>{0xFFFD, 'b'}));
     EXPECT_GT(font->Find(0xE9).box.height, font->Find('e').box.height); // the accent rises above
 }
@@ -142,7 +144,8 @@ TEST_F(TextLayoutTest, ATextRelaysOutOnlyWhenSomethingChanged) {
     o->GetComponent<RectTransform>()->sizeDelta = {600, 200};
     text->alignment = TextAnchor::MiddleCenter;
     float centred = MinX(*text->Layout());
-    EXPECT_NEAR(centred, (600 - Width("Hello world", text->fontSize)) * 0.5f + font->Find('H').box.x *
-                                                                                  text->fontSize / font->pixelHeight(),
+    EXPECT_NEAR(centred,
+                (600 - Width("Hello world", text->fontSize)) * 0.5f +
+                    font->Find('H').box.x * text->fontSize / font->pixelHeight(),
                 0.01f);
 }

@@ -3,6 +3,7 @@
 // a press, moves and a release each take effect in the next stepped frame.
 #include "input/Input.h"
 #include "support/GameTest.h"
+#include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/GraphicRaycaster.h"
 #include "ui/Image.h"
@@ -29,8 +30,8 @@ inline engine::Canvas* MakeCanvas(engine::Scene& scene, engine::Vec2 reference =
     return canvas;
 }
 
-inline engine::SceneObject* MakeElement(engine::Scene& scene, engine::SceneObject* parent, const std::string& name,
-                                        const Layout& l) {
+inline engine::SceneObject* MakeElement(engine::Scene& scene, engine::SceneObject* parent,
+                                        const std::string& name, const Layout& l) {
     engine::SceneObject* o = scene.CreateObject(name, &parent->transform());
     auto* r = o->AddComponent<engine::RectTransform>();
     r->anchorMin = l.anchorMin;
@@ -42,8 +43,8 @@ inline engine::SceneObject* MakeElement(engine::Scene& scene, engine::SceneObjec
 }
 
 /// An element with an image that catches pointers.
-inline engine::SceneObject* MakeTarget(engine::Scene& scene, engine::SceneObject* parent, const std::string& name,
-                                       const Layout& l) {
+inline engine::SceneObject* MakeTarget(engine::Scene& scene, engine::SceneObject* parent,
+                                       const std::string& name, const Layout& l) {
     engine::SceneObject* o = MakeElement(scene, parent, name, l);
     o->AddComponent<engine::Image>();
     return o;
