@@ -8,9 +8,13 @@ RectTransform* Graphic::rectTransform() const {
     return GetComponent<RectTransform>();
 }
 
-bool Graphic::Raycast(Vec2 screenPoint, const Camera* /*eventCamera*/) const {
+bool Graphic::Raycast(Vec2 screenPoint, const Camera* eventCamera) const {
     const RectTransform* r = rectTransform();
-    return r && r->screenRect().Contains(screenPoint);
+    return r && HitTest(screenPoint, r->screenRect(), eventCamera);
+}
+
+bool Graphic::HitTest(Vec2 screenPoint, const Rect& screenRect, const Camera* /*eventCamera*/) const {
+    return screenRect.Contains(screenPoint);
 }
 
 } // namespace engine

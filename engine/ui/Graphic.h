@@ -29,9 +29,12 @@ public:
     bool raycastTarget = true;
 
     RectTransform* rectTransform() const;
-    /// Whether a screen point hits this graphic; the ordinary test is its screen rectangle.
-    /// `eventCamera` is the raycaster's camera (null for a screen-space canvas).
-    virtual bool Raycast(Vec2 screenPoint, const Camera* eventCamera) const;
+    /// Whether a screen point hits this graphic, its rectangle worked out afresh.
+    bool Raycast(Vec2 screenPoint, const Camera* eventCamera) const;
+    /// The hit test given the graphic's screen rectangle (the UI system's, gathered for the
+    /// frame); the ordinary test is that rectangle. `eventCamera` is the raycaster's camera
+    /// (null for a screen-space canvas).
+    virtual bool HitTest(Vec2 screenPoint, const Rect& screenRect, const Camera* eventCamera) const;
     /// Appends this graphic's quads.
     virtual void Populate(UiDrawData& out, const UiPaint& paint) = 0;
 

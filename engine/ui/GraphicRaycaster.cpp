@@ -24,7 +24,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastRes
     if (!canvas || !ui) return;
     for (const UiSystem::Element& el : ui->ElementsOf(canvas)) {
         const Graphic* g = el.graphic;
-        if (!g->raycastTarget || !el.blocksRaycasts || !g->Raycast(e.position, eventCamera())) continue;
+        if (!g->raycastTarget || !el.blocksRaycasts || !g->HitTest(e.position, el.screenRect, eventCamera()))
+            continue;
         RaycastResult r;
         r.gameObject = &g->sceneObject();
         r.sortingOrder = canvas->sortingOrder;

@@ -35,7 +35,10 @@ Rect RectTransform::ParentRect() const {
 
 Rect RectTransform::canvasRect() const {
     if (const Canvas* c = GetComponent<Canvas>()) return c->rect();
-    Rect p = ParentRect();
+    return CanvasRectIn(ParentRect());
+}
+
+Rect RectTransform::CanvasRectIn(const Rect& p) const {
     float ax0 = p.x + p.width * anchorMin.x, ax1 = p.x + p.width * anchorMax.x;
     float ay0 = p.y + p.height * anchorMin.y, ay1 = p.y + p.height * anchorMax.y;
     float w = (ax1 - ax0) + sizeDelta.x, h = (ay1 - ay0) + sizeDelta.y;

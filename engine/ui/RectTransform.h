@@ -24,6 +24,8 @@ public:
     Rect rect() const;
     /// The rectangle in canvas units, origin at the canvas's bottom-left corner.
     Rect canvasRect() const;
+    /// The same, given the parent's rectangle in canvas units (a walk down the tree knows it).
+    Rect CanvasRectIn(const Rect& parent) const;
     /// The rectangle in screen pixels (canvas units times the canvas's scale).
     Rect screenRect() const;
     /// The pivot's screen position in pixels.

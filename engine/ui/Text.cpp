@@ -31,11 +31,14 @@ const Font* Text::ResolveFont() {
 }
 
 const TextLayout* Text::Layout() {
-    const Font* f = ResolveFont();
-    if (!f) return nullptr;
     const RectTransform* r = rectTransform();
     Rect box = r ? r->canvasRect() : Rect{};
-    Vec2 size{box.width, box.height};
+    return LayoutIn({box.width, box.height});
+}
+
+const TextLayout* Text::LayoutIn(Vec2 size) {
+    const Font* f = ResolveFont();
+    if (!f) return nullptr;
     if (f != _laidFont || fontSize != _laidSize || size.x != _laidBox.x || size.y != _laidBox.y ||
         alignment != _laidAlignment || wrap != _laidWrap || _text != _laidText) {
         _layout.Build(*f, _text, fontSize, size, alignment, wrap);
@@ -53,10 +56,10 @@ void Text::Populate(UiDrawData& out, const UiPaint& paint) {
     Color c = color;
     c.a *= paint.alpha;
     if (c.a <= 0.0f || _text.empty()) return;
-    const TextLayout* layout = Layout();
+    const float s = paint.scaleFactor;
+    const TextLayout* layout = LayoutIn({paint.screenRect.width / s, paint.screenRect.height / s});
     if (!layout) return;
     const Texture* atlas = font->atlas().get();
-    const float s = paint.scaleFactor;
     for (const GlyphQuad& q : layout->quads())
         out.AddQuad(atlas,
                     {paint.screenRect.x + q.rect.x * s, paint.screenRect.y + q.rect.y * s, q.rect.width * s,

@@ -37,6 +37,7 @@ public:
 
 private:
     const Font* ResolveFont();
+    const TextLayout* LayoutIn(Vec2 box);
 
     std::string _text;
     TextLayout _layout;

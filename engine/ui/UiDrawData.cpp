@@ -11,10 +11,13 @@ void UiDrawData::AddQuad(const Texture* texture, Rect s, Rect uv, Color color) {
         _batches.push_back(b);
     }
     ++_batches.back().quadCount;
-    _vertices.push_back({{s.x, s.y}, {uv.x, uv.y}, color});
-    _vertices.push_back({{s.xMax(), s.y}, {uv.xMax(), uv.y}, color});
-    _vertices.push_back({{s.xMax(), s.yMax()}, {uv.xMax(), uv.yMax()}, color});
-    _vertices.push_back({{s.x, s.yMax()}, {uv.x, uv.yMax()}, color});
+    const size_t first = _vertices.size();
+    _vertices.resize(first + 4);
+    UiVertex* v = &_vertices[first];
+    v[0] = {{s.x, s.y}, {uv.x, uv.y}, color};
+    v[1] = {{s.xMax(), s.y}, {uv.xMax(), uv.y}, color};
+    v[2] = {{s.xMax(), s.yMax()}, {uv.xMax(), uv.yMax()}, color};
+    v[3] = {{s.x, s.yMax()}, {uv.x, uv.yMax()}, color};
 }
 
 } // namespace engine

@@ -65,32 +65,47 @@ const std::vector<UiSystem::Element>& UiSystem::ElementsOf(const Canvas* canvas)
     return none;
 }
 
-void UiSystem::Visit(const Transform& t, bool root, float alpha, bool blocks, std::vector<Element>& out) {
+void UiSystem::Visit(const Transform& t, bool root, VisitState state, const Rect& canvasRect, float scale,
+                     std::vector<Element>& out) {
     const SceneObject& o = t.sceneObject();
     if (!o.activeSelf() || o.IsDestroyed()) return;
     Graphic* graphics[8];
     int count = 0;
+    const RectTransform* rect = nullptr;
     for (const auto& c : o.components()) {
         Component* comp = c.get();
-        if (comp->IsDestroyed() || !comp->enabled()) continue;
+        if (comp->IsDestroyed()) continue;
+        if (auto* r = dynamic_cast<RectTransform*>(comp)) {
+            rect = r;
+            continue;
+        }
+        if (!comp->enabled()) continue;
         if (!root && dynamic_cast<Canvas*>(comp)) return; // drawn as a canvas of its own
         if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
-            alpha *= Mathf::Clamp01(g->alpha);
-            blocks = blocks && g->blocksRaycasts;
+            state.alpha *= Mathf::Clamp01(g->alpha);
+            state.blocks = state.blocks && g->blocksRaycasts;
         } else if (auto* gr = dynamic_cast<Graphic*>(comp); gr && count < 8) {
             graphics[count++] = gr;
         }
     }
-    for (int i = 0; i < count; ++i) {
-        Element e;
-        e.graphic = graphics[i];
-        e.alpha = alpha;
-        e.blocksRaycasts = blocks;
-        e.depth = static_cast<int>(out.size());
-        out.push_back(e);
+    // As RectTransform::canvasRect: the canvas's own object and objects without a rectangle
+    // give their children the canvas's rectangle.
+    const Rect own = root || !rect ? canvasRect : rect->CanvasRectIn(state.parentRect);
+    if (rect) {
+        const Rect screen{own.x * scale, own.y * scale, own.width * scale, own.height * scale};
+        for (int i = 0; i < count; ++i) {
+            Element e;
+            e.graphic = graphics[i];
+            e.alpha = state.alpha;
+            e.blocksRaycasts = state.blocks;
+            e.depth = static_cast<int>(out.size());
+            e.screenRect = screen;
+            out.push_back(e);
+        }
     }
+    state.parentRect = rect ? own : canvasRect;
     for (const Transform* child : t.children())
-        Visit(*child, false, alpha, blocks, out);
+        Visit(*child, false, state, canvasRect, scale, out);
 }
 
 void UiSystem::Gather() {
@@ -102,7 +117,12 @@ void UiSystem::Gather() {
             std::swap(_canvases[k - 1], _canvases[k]);
     for (auto& c : _canvases) {
         c.elements.clear();
-        if (c.canvas->isActiveAndEnabled()) Visit(c.canvas->transform(), true, 1.0f, true, c.elements);
+        if (!c.canvas->isActiveAndEnabled()) continue;
+        c.scale = c.canvas->scaleFactor();
+        const Rect canvasRect = c.canvas->rect();
+        VisitState state;
+        state.parentRect = canvasRect;
+        Visit(c.canvas->transform(), true, state, canvasRect, c.scale, c.elements);
     }
 }
 
@@ -115,13 +135,11 @@ const UiDrawData& UiSystem::BuildDrawData() {
     Gather();
     _draw.Clear();
     for (const auto& c : _canvases) {
-        const float scale = c.canvas->scaleFactor();
         for (const Element& e : c.elements) {
-            const RectTransform* r = e.graphic->rectTransform();
-            if (!r || e.alpha <= 0.0f) continue;
+            if (e.alpha <= 0.0f) continue;
             UiPaint paint;
-            paint.screenRect = r->screenRect();
-            paint.scaleFactor = scale;
+            paint.screenRect = e.screenRect;
+            paint.scaleFactor = c.scale;
             paint.alpha = e.alpha;
             paint.white = _white.get();
             e.graphic->Populate(_draw, paint);

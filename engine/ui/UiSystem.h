@@ -28,7 +28,8 @@ public:
         Graphic* graphic = nullptr;
         float alpha = 1.0f;
         bool blocksRaycasts = true;
-        int depth = 0; // drawing order within its canvas
+        int depth = 0;   // drawing order within its canvas
+        Rect screenRect; // its rectangle this frame, screen pixels
     };
 
     void Register(Canvas* canvas);
@@ -47,10 +48,17 @@ public:
 private:
     struct CanvasEntry {
         Canvas* canvas = nullptr;
+        float scale = 1.0f;
         std::vector<Element> elements;
     };
     void Gather();
-    void Visit(const Transform& t, bool root, float alpha, bool blocks, std::vector<Element>& out);
+    struct VisitState {
+        Rect parentRect; // canvas units
+        float alpha = 1.0f;
+        bool blocks = true;
+    };
+    void Visit(const Transform& t, bool root, VisitState state, const Rect& canvasRect, float scale,
+               std::vector<Element>& out);
     void Compact();
 
     std::vector<CanvasEntry> _canvases; // sorting order, ties in the order registered

@@ -10,7 +10,8 @@ namespace game {
 
 class RaycastTarget2D : public engine::Graphic {
 public:
-    bool Raycast(engine::Vec2 screenPoint, const engine::Camera* eventCamera) const override;
+    bool HitTest(engine::Vec2 screenPoint, const engine::Rect& screenRect,
+                 const engine::Camera* eventCamera) const override;
     void Populate(engine::UiDrawData&, const engine::UiPaint&) override {}
 
     void SetCollider(engine::Collider2D* collider) { _collider2D = collider; }
