@@ -31,4 +31,12 @@ struct IEndDragHandler {
     virtual void OnEndDrag(PointerEventData& e) = 0;
 };
 
+/// Every kind of pointer event, for components that take them all (input pollers and queues).
+struct IPointerEventHandlers : IPointerDownHandler,
+                               IPointerUpHandler,
+                               IPointerClickHandler,
+                               IBeginDragHandler,
+                               IDragHandler,
+                               IEndDragHandler {};
+
 } // namespace engine

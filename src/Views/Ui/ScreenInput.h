@@ -17,13 +17,7 @@
 
 namespace game {
 
-class ScreenInput : public engine::Component,
-                    public engine::IBeginDragHandler,
-                    public engine::IDragHandler,
-                    public engine::IEndDragHandler,
-                    public engine::IPointerClickHandler,
-                    public engine::IPointerDownHandler,
-                    public engine::IPointerUpHandler {
+class ScreenInput : public engine::Component, public engine::IPointerEventHandlers {
 public:
     struct Data {
         EventType eventType = EventType::None;

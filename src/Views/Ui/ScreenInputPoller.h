@@ -13,13 +13,7 @@
 
 namespace game {
 
-class ScreenInputPoller : public engine::Component,
-                          public engine::IBeginDragHandler,
-                          public engine::IDragHandler,
-                          public engine::IEndDragHandler,
-                          public engine::IPointerClickHandler,
-                          public engine::IPointerDownHandler,
-                          public engine::IPointerUpHandler {
+class ScreenInputPoller : public engine::Component, public engine::IPointerEventHandlers {
 public:
     /// Takes the component's own rectangle (none when its object has no RectTransform).
     void Initialize();
