@@ -41,6 +41,10 @@ void FpsView::Sample(float dt) {
     if (t->text() != buffer) t->SetText(buffer);
 }
 
+void FpsView::Start() {
+    if (!text) engine::Log::Error("[FpsView] " + sceneObject().Path() + ": text is not set");
+}
+
 void FpsView::Update() {
     Sample(engine::Time::unscaledDeltaTime());
 }

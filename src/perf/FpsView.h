@@ -24,6 +24,8 @@ public:
     float averageFps() const { return 1.0f / _frameTime; }
     float spikeFps() const;
 
+    /// Reports a missing text once the scene or its owner had the chance to set it.
+    void Start() override;
     void Update() override;
 
     static void DeclareFields(engine::FieldList<FpsView>& f);

@@ -13,6 +13,11 @@ void FadeView::DeclareFields(engine::FieldList<FadeView>& f) {
     f.Add("_canvasGroup", &FadeView::_canvasGroup);
 }
 
+void FadeView::Awake() {
+    if (!_root) engine::Log::Error("[FadeView] " + sceneObject().Path() + ": _root is not set");
+    if (!_canvasGroup) engine::Log::Error("[FadeView] " + sceneObject().Path() + ": _canvasGroup is not set");
+}
+
 void FadeView::SetActive(bool active) {
     if (engine::SceneObject* root = _root.get()) root->SetActive(active);
 }

@@ -16,6 +16,9 @@ public:
     /// alpha exactly, and hides the panel after fading out.
     engine::Routine CoFade(bool active, float duration);
 
+    /// Reports a panel or group the scene did not set.
+    void Awake() override;
+
     static void DeclareFields(engine::FieldList<FadeView>& f);
 
 private:

@@ -15,6 +15,9 @@ public:
         if (engine::Text* t = _text.get()) t->SetText(text);
     }
 
+    /// Reports a text the scene did not set.
+    void Awake() override;
+
     static void DeclareFields(engine::FieldList<TextView>& f);
 
 private:

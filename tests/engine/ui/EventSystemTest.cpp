@@ -254,3 +254,17 @@ TEST_F(EventSystemTest, ASteadyFrameOfPointersAndDrawingAllocatesNothing) {
     EXPECT_EQ(counter->drags, 14); // the topmost target took every moving frame
     EXPECT_EQ(ui.BuildDrawData().quadCount(), 10u);
 }
+
+TEST_F(EventSystemTest, AHigherSortingOrderCanvasTakesThePressWhereverItWasMade) {
+    Canvas* front = uitest::MakeCanvas(scene());
+    front->sortingOrder = 2;
+    Target("back", Box(0, 0, 1080, 1920)); // on the fixture's canvas, made and registered first
+    auto* top = uitest::MakeTarget(scene(), &front->sceneObject(), "front", Box(0, 0, 500, 500))
+                    ->AddComponent<Recorder>();
+    top->log = &events;
+    uitest::Press(0, {100, 100});
+    Step();
+    uitest::Press(1, {800, 800});
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"front:down", "back:down"}));
+}

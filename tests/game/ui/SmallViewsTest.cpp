@@ -91,3 +91,23 @@ TEST_F(SmallViewsTest, ARaycastTarget2DCatchesWithinItsCircleAndDrawsNothing) {
     target->SetEnabled(false);
     EXPECT_EQ(scene().System<UiSystem>().BuildDrawData().quadCount(), with);
 }
+
+TEST_F(SmallViewsTest, ViewsMissingWhatTheSceneShouldSetSayWhich) {
+    SceneObject* o = Create("Bare");
+    o->SetActive(false);
+    o->AddComponent<game::FadeView>();
+    o->AddComponent<game::TextView>();
+    o->AddComponent<game::ButtonView>();
+    o->SetActive(true);
+    EXPECT_TRUE(log.Contains("[FadeView] Bare: _root is not set"));
+    EXPECT_TRUE(log.Contains("[FadeView] Bare: _canvasGroup is not set"));
+    EXPECT_TRUE(log.Contains("[TextView] Bare: _text is not set"));
+    EXPECT_TRUE(log.Contains("[ButtonView] Bare: _button is not set"));
+    // They go on doing nothing.
+    auto* fade = o->GetComponent<game::FadeView>();
+    fade->StartRoutine(fade->CoFade(true, 0.1f));
+    o->GetComponent<game::TextView>()->SetMessage("x");
+    o->GetComponent<game::ButtonView>()->OnClick();
+    StepSeconds(0.2f);
+    EXPECT_EQ(log.Messages(LogLevel::Error).size(), 4u);
+}
