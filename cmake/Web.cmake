@@ -26,6 +26,7 @@ endfunction()
 rollpaint_header_target(nlohmann_json::nlohmann_json)
 rollpaint_header_target(glm::glm)
 rollpaint_header_target(tweeny::tweeny)
+rollpaint_header_target(stb::truetype)
 rollpaint_header_target(fmt::fmt)
 target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1)
 # Debian's spdlog is built against an external fmt; header-only here, over header-only fmt.

@@ -8,6 +8,7 @@
 #include "render/RenderMath.h"
 #include "render/RenderSettings.h"
 #include "runtime/Screen.h"
+#include "ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,10 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(std::string& error) {
         if (!d->_programs[features].id) return nullptr;
     }
     glGenBuffers(1, &d->_instanceBuffer);
+    GlRenderDevice* device = d.get();
+    d->_ui = GlUiRenderer::Create(
+        d->_gles, [device](const Texture* t) { return device->Upload(t); }, error);
+    if (!d->_ui) return nullptr;
     return d;
 }
 
@@ -263,6 +268,9 @@ void GlRenderDevice::Render(Scene& scene) {
                           rw == _outputWidth && rh == _outputHeight ? GL_NEAREST : GL_LINEAR);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _outputFbo);
+    if (UiSystem* ui = scene.FindSystem<UiSystem>())
+        _stats.drawCalls +=
+            _ui->Draw(ui->BuildDrawData(), Screen::width(), Screen::height(), _outputWidth, _outputHeight);
     _inFlight[_frame % FramesInFlight] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
     if (_frame % 60 == 0) Evict();

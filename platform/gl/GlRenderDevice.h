@@ -10,6 +10,7 @@
 #include "GlFramebuffer.h"
 #include "GlParticleDrawer.h"
 #include "GlShaders.h"
+#include "GlUiRenderer.h"
 #include "render/IRenderDevice.h"
 #include "render/RenderList.h"
 
@@ -110,6 +111,7 @@ private:
     uint64_t _frame = 0;
     FrameStats _stats;
     GlParticleDrawer _particles; // after each camera's own draw
+    std::unique_ptr<GlUiRenderer> _ui; // the UI over the finished frame
 };
 
 } // namespace platform

@@ -115,6 +115,16 @@ void SdlWindow::PumpEvents(Application& app) {
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE) app.Quit();
+            if (e.key.keysym.sym == CornerKey) {
+                _cornerKeyHeld = true;
+                UpdateCornerFingers();
+            }
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == CornerKey) {
+                _cornerKeyHeld = false;
+                UpdateCornerFingers();
+            }
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -147,6 +157,7 @@ void SdlWindow::PumpEvents(Application& app) {
                 Input::MoveTouch(MouseFinger, {x, y});
             }
             Input::SetPointer({x, y}, _mouseDown);
+            UpdateCornerFingers();
             break;
         }
         case SDL_FINGERDOWN:
@@ -170,6 +181,22 @@ void SdlWindow::PumpEvents(Application& app) {
         default:
             break;
         }
+    }
+}
+
+void SdlWindow::UpdateCornerFingers() {
+    const bool want = _cornerKeyHeld && _mouseDown;
+    if (want == _cornerFingersDown) return;
+    _cornerFingersDown = want;
+    // Just inside each corner: bottom-left, bottom-right, top-left, top-right.
+    const float w = static_cast<float>(_drawableWidth), h = static_cast<float>(_drawableHeight);
+    const float dx = w * 0.02f, dy = h * 0.02f;
+    const engine::Vec2 corners[4] = {{dx, dy}, {w - dx, dy}, {dx, h - dy}, {w - dx, h - dy}};
+    for (int i = 0; i < 4; ++i) {
+        if (want)
+            Input::BeginTouch(CornerFingers[i], corners[i]);
+        else
+            Input::EndTouch(CornerFingers[i]);
     }
 }
 

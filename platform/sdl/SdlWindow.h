@@ -47,11 +47,20 @@ private:
     void ToPixels(float x, float y, float& px, float& py) const;
     static constexpr unsigned PauseFocus = 1, PauseHidden = 2;
     void SetPause(engine::Application& app, unsigned reason, bool on);
+    /// While CornerKey is held with the mouse button down, four more fingers rest in the
+    /// screen's corners (so four-corner gestures can be tried without a touch screen).
+    void UpdateCornerFingers();
 
+public:
+    static constexpr SDL_Keycode CornerKey = SDLK_c;
+    static constexpr int CornerFingers[4] = {-1, -2, -3, -4};
+
+private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
     int _drawableWidth = 1, _drawableHeight = 1;
     bool _mouseDown = false;
+    bool _cornerKeyHeld = false, _cornerFingersDown = false;
     unsigned _pauseReasons = 0;
     std::unique_ptr<SdlAudioOutput> _audio;
     engine::Application* _audioFor = nullptr; // the application given _audio

@@ -123,7 +123,7 @@ for b in "${builds[@]}"; do wait "$b" || failed=1; done
 # and nothing else of /usr/include (emscripten's own libc headers must win). cmake/Web.cmake
 # makes targets of them.
 mkdir -p "$prefix/headers"
-for h in nlohmann glm tweeny fmt spdlog; do
+for h in nlohmann glm tweeny fmt spdlog stb; do
   [ -e "$prefix/headers/$h" ] || ln -s "/usr/include/$h" "$prefix/headers/$h"
 done
 
