@@ -412,10 +412,11 @@ struct WorldImpl {
         } else {
             btTransformUtil::calculateVelocity(before, now, dt, linear, angular);
         }
-        b.setLinearVelocity(linear);
-        b.setAngularVelocity(angular);
-        b.setInterpolationLinearVelocity(linear);
-        b.setInterpolationAngularVelocity(angular);
+        // Written only when they change (a walker keeps its velocity from step to step), so that
+        // their cache line stays clean. No interpolation velocities: only Bullet's own object
+        // list uses them, and kinematic bodies never join it.
+        if (!(b.getLinearVelocity() == linear)) b.setLinearVelocity(linear);
+        if (!(b.getAngularVelocity() == angular)) b.setAngularVelocity(angular);
         b.setInterpolationWorldTransform(now);
         e.savedUnturned = e.unturned;
         e.kinematicPending = moved;
