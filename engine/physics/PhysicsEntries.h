@@ -95,7 +95,10 @@ struct alignas(64) BodyEntry {
     bool frozen = false;
     size_t dynamicIndex = SIZE_MAX; // in WorldImpl::dynamics while the body is dynamic
     Vec3 scale{1, 1, 1};            // world scale at the last move
-    alignas(64) Proxy proxy;        // the second line
+    /// While savedUnturned: the origin of the pose its kinematic velocity was last taken from
+    /// (kept here rather than as Bullet's interpolation pose, a line further on).
+    Vec3 savedOrigin;
+    alignas(64) Proxy proxy; // the second line
     Rigidbody* rb = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder; // stands in while the body has no solids

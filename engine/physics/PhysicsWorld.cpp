@@ -377,6 +377,12 @@ struct WorldImpl {
             SetDynamic(e, false);
             MarkKinematicMoved(e);
         } else {
+            if (e.savedUnturned) {
+                // The kinematic pose kept as an origin goes back where Bullet reads it.
+                b.setInterpolationWorldTransform(
+                    btTransform(btMatrix3x3::getIdentity(), ToBt(e.savedOrigin)));
+                e.savedUnturned = false;
+            }
             SetDynamic(e, true);
             b.setMassProps(rb.mass(), LocalInertia(e, rb.mass()));
             b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -403,7 +409,9 @@ struct WorldImpl {
         }
         btRigidBody& b = e.body.value();
         const btTransform& now = b.getWorldTransform();
-        const btTransform& before = b.getInterpolationWorldTransform();
+        const btTransform before = e.savedUnturned
+                                       ? btTransform(btMatrix3x3::getIdentity(), ToBt(e.savedOrigin))
+                                       : b.getInterpolationWorldTransform();
         bool sameBasis = (e.unturned && e.savedUnturned) || now.getBasis() == before.getBasis();
         bool moved = !sameBasis || !(now.getOrigin() == before.getOrigin());
         btVector3 linear, angular(0, 0, 0);
@@ -417,7 +425,10 @@ struct WorldImpl {
         // list uses them, and kinematic bodies never join it.
         if (!(b.getLinearVelocity() == linear)) b.setLinearVelocity(linear);
         if (!(b.getAngularVelocity() == angular)) b.setAngularVelocity(angular);
-        b.setInterpolationWorldTransform(now);
+        if (e.unturned)
+            e.savedOrigin = FromBt(now.getOrigin());
+        else
+            b.setInterpolationWorldTransform(now);
         e.savedUnturned = e.unturned;
         e.kinematicPending = moved;
     }
