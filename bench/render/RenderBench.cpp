@@ -49,8 +49,10 @@ void BM_OffscreenFrame(benchmark::State& state) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
-    Screen::SetSize(Width, Height);
     Application app;
+    // The application's own context holds the screen size (a portrait phone screen until told
+    // otherwise): set it there, so that the frame is drawn at the output's size, as the bare draw.
+    Screen::SetSize(Width, Height);
     app.SetRenderDevice(gpu.device.get());
     renderbench::CrowdLook look;
     renderbench::AddCameraAndLight(app.scene());
@@ -69,6 +71,8 @@ void BM_OffscreenFrame(benchmark::State& state) {
     state.counters["figures"] = static_cast<double>(state.range(0));
     state.counters["draws"] = s.drawCalls;
     state.counters["triangles"] = static_cast<double>(s.triangles);
+    state.counters["render_width"] = Screen::renderWidth();
+    state.counters["render_height"] = Screen::renderHeight();
     app.SetRenderDevice(nullptr);
 }
 

@@ -38,8 +38,10 @@ public:
     }
 
 private:
+    // Each entry starts a cache line: what a sync reads of it (its first bytes) then spans as
+    // few lines as it can.
     struct Slot {
-        alignas(T) unsigned char bytes[sizeof(T)];
+        alignas(alignof(T) > 64 ? alignof(T) : 64) unsigned char bytes[sizeof(T)];
     };
     std::vector<std::unique_ptr<Slot[]>> _blocks;
     std::vector<void*> _free;

@@ -31,11 +31,14 @@ public:
     T& operator*() const { return *_object; }
     T* operator->() const { return _object; }
     explicit operator bool() const { return _object != nullptr; }
+    /// The object, for a caller that knows it lives: reads no pointer (the owner's hot loops
+    /// then touch only the object's own lines).
+    T& value() { return *std::launder(reinterpret_cast<T*>(_storage)); }
 
 private:
-    // The pointer first: a check whether the object exists reads the owner's line before it.
-    T* _object = nullptr;
+    // The storage first, so that the owner decides where the object's lines fall.
     alignas(T) unsigned char _storage[sizeof(T)];
+    T* _object = nullptr;
 };
 
 } // namespace engine::physics

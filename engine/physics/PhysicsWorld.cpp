@@ -39,14 +39,13 @@ inline void Prefetch(const void* p) {
     __builtin_prefetch(p);
 }
 
-/// Asks for the first cache lines of an entry, which hold what a sync reads of it. Its Bullet
-/// object follows in memory, and entries lie in creation order: asking for more here was
-/// measured to slow a walking crowd's step (too many fetches in flight), the hardware's own
-/// prefetching of the sequential walk does better. Written out: as a loop it was not unrolled.
+/// Asks for the cache lines of an entry that a sync reads (PhysicsEntries.h): its first, its
+/// loose box and its Bullet object's pose. Entries lie in creation order: asking for more here
+/// was measured to slow a walking crowd's step (too many fetches in flight), the hardware's own
+/// prefetching of the sequential walk does better.
 inline void PrefetchEntry(const char* entry) {
     Prefetch(entry);
     Prefetch(entry + 64);
-    Prefetch(entry + 128);
     Prefetch(entry + 192);
 }
 
@@ -131,8 +130,8 @@ bool Unturned(Quat q) {
 
 /// Whether [min, max] lies inside the loose box.
 bool Inside(const LooseBox& l, const btVector3& min, const btVector3& max) {
-    return l.min.x() <= min.x() && l.min.y() <= min.y() && l.min.z() <= min.z() && max.x() <= l.max.x() &&
-           max.y() <= l.max.y() && max.z() <= l.max.z();
+    return l.min.x <= min.x() && l.min.y <= min.y() && l.min.z <= min.z() && max.x() <= l.max.x &&
+           max.y() <= l.max.y && max.z() <= l.max.z;
 }
 
 Proxy* ProxyOf(const btCollisionObject& o) {
@@ -234,16 +233,26 @@ struct WorldImpl {
             world.addRigidBody(rb, group, mask);
             return;
         }
-        LooseBox& l = ProxyOf(o)->loose;
+        Proxy& p = *ProxyOf(o);
+        LooseBox& l = p.loose;
         TakeLocalBox(o, l);
         btVector3 min, max;
         BoxAt(o.getWorldTransform(), l, Unturned(o.getWorldTransform().getBasis()), min, max);
         btBroadphaseProxy* proxy = broadphase.createProxy(min, max, o.getCollisionShape()->getShapeType(), &o,
                                                           group, mask, &dispatcher);
         o.setBroadphaseHandle(proxy);
-        l.handle = proxy;
-        l.lastMin = min;
-        broadphase.LooseBoxOf(proxy, l.min, l.max);
+        p.handle = proxy;
+        l.inTree = true;
+        l.lastMin = FromBt(min);
+        TakeLooseBox(p);
+    }
+
+    /// The box the proxy now holds in its tree, into its loose box.
+    void TakeLooseBox(Proxy& p) {
+        btVector3 min, max;
+        broadphase.LooseBoxOf(p.handle, min, max);
+        p.loose.min = FromBt(min);
+        p.loose.max = FromBt(max);
     }
 
     /// The shape's bounds in the object's own space, for BoxAt.
@@ -251,8 +260,8 @@ struct WorldImpl {
         btVector3 lo, hi;
         const btCollisionShape& shape = *o.getCollisionShape();
         shape.getAabb(btTransform::getIdentity(), lo, hi);
-        l.localCenter = (lo + hi) * 0.5f;
-        l.localHalf = (hi - lo) * 0.5f;
+        l.localCenter = FromBt((lo + hi) * 0.5f);
+        l.localHalf = FromBt((hi - lo) * 0.5f);
         l.round = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
     }
 
@@ -263,15 +272,16 @@ struct WorldImpl {
     static inline void BoxAt(const btTransform& pose, const LooseBox& l, bool unturned, btVector3& min,
                              btVector3& max) {
         const btMatrix3x3& b = pose.getBasis();
-        btVector3 extent = l.localHalf;
+        const btVector3 half = ToBt(l.localHalf), localCenter = ToBt(l.localCenter);
+        btVector3 extent = half;
         btVector3 center;
         if (unturned) {
-            center = pose.getOrigin() + l.localCenter;
+            center = pose.getOrigin() + localCenter;
         } else {
-            center = pose(l.localCenter);
+            center = pose(localCenter);
             if (!l.round)
-                extent = btVector3(b[0].absolute().dot(l.localHalf), b[1].absolute().dot(l.localHalf),
-                                   b[2].absolute().dot(l.localHalf));
+                extent = btVector3(b[0].absolute().dot(half), b[1].absolute().dot(half),
+                                   b[2].absolute().dot(half));
         }
         extent += btVector3(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
         min = center - extent;
@@ -292,31 +302,33 @@ struct WorldImpl {
         broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
         broadphase.destroyProxy(proxy, &dispatcher);
         o.setBroadphaseHandle(nullptr);
-        ProxyOf(o)->loose.handle = nullptr;
+        ProxyOf(o)->handle = nullptr;
+        ProxyOf(o)->loose.inTree = false;
     }
 
     /// Pushes the bounds of a moved object (`l` is its proxy's loose box). For an object the
     /// world moves itself, a move inside its loose box touches neither Bullet nor the tree.
-    void PushBounds(btCollisionObject& o, LooseBox& l, bool unturned) {
-        if (!l.handle) {
+    void PushBounds(btCollisionObject& o, Proxy& p, bool unturned) {
+        LooseBox& l = p.loose;
+        if (!l.inTree) {
             if (o.getBroadphaseHandle()) world.updateSingleAabb(&o); // a dynamic body
             return;
         }
         btVector3 min, max;
         BoxAt(o.getWorldTransform(), l, unturned, min, max);
-        btVector3 move = min - l.lastMin;
-        l.lastMin = min;
+        btVector3 move = min - ToBt(l.lastMin);
+        l.lastMin = FromBt(min);
         if (Inside(l, min, max)) return;
-        broadphase.Move(l.handle, min, max, move);
-        broadphase.LooseBoxOf(l.handle, l.min, l.max);
+        broadphase.Move(p.handle, min, max, move);
+        TakeLooseBox(p);
     }
-    void PushBounds(BodyEntry& e) { PushBounds(*e.body, e.proxy.loose, e.unturned); }
+    void PushBounds(BodyEntry& e) { PushBounds(e.body.value(), e.proxy, e.unturned); }
     void PushBounds(ColliderEntry& e) {
-        PushBounds(*e.object, e.proxy.loose, Unturned(e.object->getWorldTransform().getBasis()));
+        PushBounds(*e.object, e.proxy, Unturned(e.object->getWorldTransform().getBasis()));
     }
     /// A rider placed from its body: turned only if the body or its offset is.
     void PushRiderBounds(ColliderEntry& e) {
-        PushBounds(*e.object, e.proxy.loose, e.body->unturned && !e.offsetTurned);
+        PushBounds(e.object.value(), e.proxy, e.body->unturned && !e.offsetTurned);
     }
 
     // ---- bodies ----
@@ -365,6 +377,12 @@ struct WorldImpl {
             SetDynamic(e, false);
             MarkKinematicMoved(e);
         } else {
+            if (e.savedUnturned) {
+                // The kinematic pose kept as an origin goes back where Bullet reads it.
+                b.setInterpolationWorldTransform(
+                    btTransform(btMatrix3x3::getIdentity(), ToBt(e.savedOrigin)));
+                e.savedUnturned = false;
+            }
             SetDynamic(e, true);
             b.setMassProps(rb.mass(), LocalInertia(e, rb.mass()));
             b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -389,9 +407,11 @@ struct WorldImpl {
             e.kinematicPending = false;
             return;
         }
-        btRigidBody& b = *e.body;
+        btRigidBody& b = e.body.value();
         const btTransform& now = b.getWorldTransform();
-        const btTransform& before = b.getInterpolationWorldTransform();
+        const btTransform before = e.savedUnturned
+                                       ? btTransform(btMatrix3x3::getIdentity(), ToBt(e.savedOrigin))
+                                       : b.getInterpolationWorldTransform();
         bool sameBasis = (e.unturned && e.savedUnturned) || now.getBasis() == before.getBasis();
         bool moved = !sameBasis || !(now.getOrigin() == before.getOrigin());
         btVector3 linear, angular(0, 0, 0);
@@ -400,11 +420,15 @@ struct WorldImpl {
         } else {
             btTransformUtil::calculateVelocity(before, now, dt, linear, angular);
         }
-        b.setLinearVelocity(linear);
-        b.setAngularVelocity(angular);
-        b.setInterpolationLinearVelocity(linear);
-        b.setInterpolationAngularVelocity(angular);
-        b.setInterpolationWorldTransform(now);
+        // Written only when they change (a walker keeps its velocity from step to step), so that
+        // their cache line stays clean. No interpolation velocities: only Bullet's own object
+        // list uses them, and kinematic bodies never join it.
+        if (!(b.getLinearVelocity() == linear)) b.setLinearVelocity(linear);
+        if (!(b.getAngularVelocity() == angular)) b.setAngularVelocity(angular);
+        if (e.unturned)
+            e.savedOrigin = FromBt(now.getOrigin());
+        else
+            b.setInterpolationWorldTransform(now);
         e.savedUnturned = e.unturned;
         e.kinematicPending = moved;
     }
@@ -553,6 +577,7 @@ struct WorldImpl {
             return;
         }
         btCollisionObject& o = e.object.emplace();
+        e.hasObject = true;
         o.setCollisionShape(e.shape.get());
         o.setUserPointer(&e.proxy);
         o.setWorldTransform(ColliderPose(c));
@@ -579,6 +604,7 @@ struct WorldImpl {
         btQuaternion turn = e.offset.getRotation();
         e.offsetTurned = std::fabs(std::fabs(turn.w()) - 1.0f) > 1e-6f;
         if (!e.offsetTurned) e.offset.setBasis(btMatrix3x3::getIdentity());
+        e.offsetOrigin = FromBt(e.offset.getOrigin());
         e.offsetVersion = e.version - b.version;
         e.bodyScaleVersion = b.scaleVersion;
     }
@@ -604,6 +630,7 @@ struct WorldImpl {
         if (e.object) {
             RemoveObject(*e.object);
             e.object.reset();
+            e.hasObject = false;
             if (e.body) std::erase(e.body->riders, &e);
         } else if (e.body && e.compoundIndex >= 0) {
             std::erase(e.body->solids, &e);
@@ -729,7 +756,7 @@ struct WorldImpl {
                 if (s->owner == e.owner) rebuilds.push_back(s);
         }
         e.unturned = unturned;
-        btRigidBody& b = *e.body;
+        btRigidBody& b = e.body.value();
         b.setWorldTransform(pose);
         if (e.dynamicIndex != SIZE_MAX) { // dynamic (read here rather than from the component)
             // Moved by code: a teleport that keeps the velocity (and takes back a frozen body).
@@ -754,20 +781,20 @@ struct WorldImpl {
         int layer = e.owner->layer();
         if (v == e.version && layer == e.layer) return;
         BodyEntry* body = e.body;
-        if (layer == e.layer && e.object && body && v - body->version == e.offsetVersion &&
+        if (layer == e.layer && e.hasObject && body && v - body->version == e.offsetVersion &&
             e.bodyScaleVersion == body->scaleVersion) {
             // A rider of which only the body moved: placed from the body's pose.
             e.version = v;
-            const btTransform& bodyPose = body->body->getWorldTransform();
-            btTransform& pose = e.object->getWorldTransform();
+            const btTransform& bodyPose = body->body.value().getWorldTransform();
+            btTransform& pose = e.object.value().getWorldTransform();
             if (e.offsetTurned) {
                 pose = bodyPose * e.offset;
             } else if (body->unturned) {
                 pose.setBasis(bodyPose.getBasis());
-                pose.setOrigin(bodyPose.getOrigin() + e.offset.getOrigin());
+                pose.setOrigin(bodyPose.getOrigin() + ToBt(e.offsetOrigin));
             } else {
                 pose.setBasis(bodyPose.getBasis());
-                pose.setOrigin(bodyPose(e.offset.getOrigin()));
+                pose.setOrigin(bodyPose(ToBt(e.offsetOrigin)));
             }
             PushRiderBounds(e);
             return;
