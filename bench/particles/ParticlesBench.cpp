@@ -4,8 +4,7 @@
 // the GL device offscreen at 1280 × 720, beside the same GL frame with the particles left
 // undrawn. Reports heap allocations per steady frame and the live particles.
 #include "Views/FxView.h"
-#include "gl/GlRenderDevice.h"
-#include "gl/OffscreenContext.h"
+#include "common/OffscreenGpu.h"
 #include "particles/ParticleSystem.h"
 #include "particles/ParticleSystemRenderer.h"
 #include "particles/ParticleWorld.h"
@@ -27,24 +26,8 @@ namespace {
 constexpr int Width = 1280, Height = 720;
 constexpr int Effects = 50;
 
-struct Gpu {
-    std::unique_ptr<platform::OffscreenContext> context;
-    std::unique_ptr<platform::GlRenderDevice> device;
-};
-
-Gpu& SharedGpu() {
-    static Gpu gpu = [] {
-        Gpu g;
-        std::string error;
-        g.context = platform::OffscreenContext::Create(Width, Height, platform::GlApi::Desktop33, error);
-        if (g.context) g.device = platform::GlRenderDevice::Create(error);
-        if (!g.device)
-            std::fprintf(stderr, "bench_particles: no offscreen GL: %s\n", error.c_str());
-        else
-            g.device->SetOutput(g.context->framebuffer(), Width, Height);
-        return g;
-    }();
-    return gpu;
+bench::OffscreenGpu& SharedGpu() {
+    return bench::OffscreenGpu::Shared(Width, Height, "bench_particles");
 }
 
 struct EffectField {
@@ -122,7 +105,7 @@ void BM_FiftyEffectsSimulated(benchmark::State& state) {
 }
 
 void BM_FiftyEffectsSimulatedAndDrawn(benchmark::State& state) {
-    Gpu& gpu = SharedGpu();
+    bench::OffscreenGpu& gpu = SharedGpu();
     if (!gpu.device) {
         state.SkipWithError("no offscreen GL context");
         return;
@@ -131,7 +114,7 @@ void BM_FiftyEffectsSimulatedAndDrawn(benchmark::State& state) {
 }
 
 void BM_FiftyEffectsSimulatedGlFrameWithoutParticles(benchmark::State& state) {
-    Gpu& gpu = SharedGpu();
+    bench::OffscreenGpu& gpu = SharedGpu();
     if (!gpu.device) {
         state.SkipWithError("no offscreen GL context");
         return;

@@ -3,8 +3,7 @@
 // as the reference, a bare instanced program drawing the same triangles with the same depth
 // test and culling: position and normal in, one instanced model matrix, one diffuse light.
 #include "Crowd.h"
-#include "gl/GlRenderDevice.h"
-#include "gl/OffscreenContext.h"
+#include "common/OffscreenGpu.h"
 #include "render/Camera.h"
 #include "render/MeshRenderer.h"
 #include "render/RenderMath.h"
@@ -23,28 +22,12 @@ namespace {
 
 constexpr int Width = 1280, Height = 720;
 
-struct Gpu {
-    std::unique_ptr<platform::OffscreenContext> context;
-    std::unique_ptr<platform::GlRenderDevice> device;
-};
-
-Gpu& SharedGpu() {
-    static Gpu gpu = [] {
-        Gpu g;
-        std::string error;
-        g.context = platform::OffscreenContext::Create(Width, Height, platform::GlApi::Desktop33, error);
-        if (g.context) g.device = platform::GlRenderDevice::Create(error);
-        if (!g.device)
-            std::fprintf(stderr, "bench_render: no offscreen GL: %s\n", error.c_str());
-        else
-            g.device->SetOutput(g.context->framebuffer(), Width, Height);
-        return g;
-    }();
-    return gpu;
+bench::OffscreenGpu& SharedGpu() {
+    return bench::OffscreenGpu::Shared(Width, Height, "bench_render");
 }
 
 void BM_OffscreenFrame(benchmark::State& state) {
-    Gpu& gpu = SharedGpu();
+    bench::OffscreenGpu& gpu = SharedGpu();
     if (!gpu.device) {
         state.SkipWithError("no offscreen GL context");
         return;
@@ -157,7 +140,7 @@ struct BareBatch {
 };
 
 void BM_BareInstancedDraw(benchmark::State& state) {
-    Gpu& gpu = SharedGpu();
+    bench::OffscreenGpu& gpu = SharedGpu();
     GLuint program = gpu.context ? BareProgram() : 0;
     if (!program) {
         state.SkipWithError("no offscreen GL context or the bare program did not build");
