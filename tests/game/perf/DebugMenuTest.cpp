@@ -1,6 +1,7 @@
 #include "perf/DebugMenu.h"
 #include "engine/ui/UiTestKit.h"
 #include "game/ads/AdTestSupport.h"
+#include "perf/DebugMenuDemo.h"
 #include "ui/Text.h"
 
 using namespace engine;
@@ -145,4 +146,20 @@ TEST_F(DebugMenuTest, AMenuWithoutItsPanelSaysSoAndOpensNothing) {
     menu->Initialize(nullptr); // no buttons: nothing to give callbacks to
     menu->Open();
     EXPECT_FALSE(menu->isOpen());
+}
+
+TEST_F(DebugMenuTest, TheDemoScenesLoadCleanlyWithTheMenuOpen) {
+    for (auto [path, debugger] :
+         {std::pair<const char*, bool>{"Demos/UiDemo", false}, {"Demos/DebugMenuDemo", true}}) {
+        SCOPED_TRACE(path);
+        log.Clear();
+        ASSERT_TRUE(app->LoadScene(path));
+        Step(3);
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+        auto* demo = scene().FindFirst<game::DebugMenuDemo>();
+        ASSERT_NE(demo, nullptr);
+        ASSERT_NE(demo->debugMenu(), nullptr);
+        EXPECT_TRUE(demo->debugMenu()->isOpen());
+        EXPECT_EQ(Sdk().overlayShowing(), debugger);
+    }
 }
