@@ -4,6 +4,8 @@
 // frame once steady.
 #include "ads/AdManager.h"
 #include "core/Scene.h"
+#include "input/Input.h"
+#include "resources/Resources.h"
 #include "runtime/Application.h"
 #include "runtime/HeadlessBackend.h"
 #include "services/AdMediationSdk.h"
@@ -72,6 +74,27 @@ void BM_AdsLoadingFrame(benchmark::State& state) {
         state.SkipWithError("nothing was loading");
 }
 BENCHMARK(BM_AdsLoadingFrame)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+void BM_AdsOverlayViewFrame(benchmark::State& state) {
+    // The idle run with the SDK's face on screen ("Ads/AdOverlay"): the banner placed, the
+    // mediation debugger listing its lines, and a finger held down, so the view is asked about
+    // a pointer every frame.
+    auto app = MakeRun(0.0f);
+    engine::Resources::SetContentRoot(ROLLPAINT_CONTENT_DIR);
+    auto overlay = engine::Resources::LoadTemplate("Ads/AdOverlay");
+    if (!overlay || !overlay->Instantiate(app->scene(), nullptr)) {
+        state.SkipWithError("Ads/AdOverlay did not load");
+        return;
+    }
+    engine::HeadlessBackend::Run(*app, 5);
+    engine::Input::BeginTouch(0, {540.0f, 960.0f});
+    engine::HeadlessBackend::Run(*app, 1);
+    auto& sdk = engine::AdMediationSdk::Of(app->scene());
+    sdk.ShowMediationDebugger();
+    RunFrames(state, *app);
+    if (!sdk.overlayShowing()) state.SkipWithError("the debugger closed");
+}
+BENCHMARK(BM_AdsOverlayViewFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -36,6 +36,7 @@ AdOverlay::Kind OverlayKindOf(AdFormat format) {
 
 AdMediationSdk::AdMediationSdk(Scene& scene) : SceneSystem(scene) {
     _settings = AdSdkSettings::From(EnvironmentLookup());
+    _lastFingers.reserve(16);
 }
 
 void AdMediationSdk::InitializeSdk() {
@@ -188,11 +189,17 @@ int AdMediationSdk::loadRequests(AdFormat format) const {
 
 void AdMediationSdk::ProcessInput() {
     DeliverDue();
-    if (!overlayShowing() || _overlay.openedFrame >= Time::frameCount()) return;
+    // A new press is a touch that began, or one not there last frame: a tap that began and
+    // ended within one frame shows only as ended, and the UI's event system takes it as a
+    // press and a release.
     bool pressed = Input::GetMouseButtonDown();
     for (const Touch& t : Input::touches())
-        pressed = pressed || t.phase == TouchPhase::Began;
-    if (pressed) CloseOverlay();
+        pressed = pressed || t.phase == TouchPhase::Began ||
+                  std::find(_lastFingers.begin(), _lastFingers.end(), t.fingerId) == _lastFingers.end();
+    _lastFingers.clear();
+    for (const Touch& t : Input::touches())
+        _lastFingers.push_back(t.fingerId);
+    if (pressed && overlayShowing() && _overlay.openedFrame < Time::frameCount()) CloseOverlay();
 }
 
 AdMediationSdk::Unit* AdMediationSdk::FindUnit(AdFormat format, const std::string& adUnitId) {

@@ -13,10 +13,10 @@
 //   generator (the game's random sequence is untouched); a load before the SDK is initialised
 //   fails. Loading a unit that is loading or ready does nothing.
 // - A shown ad and the mediation debugger are a full-screen overlay (overlay()): its lines are
-//   what the screen shows. A new press (a touch that began, a mouse button pressed) in a later
-//   frame than the one it opened in closes it; closing an ad raises hidden and leaves the unit
-//   idle until loaded again. Showing while another overlay is up or while the unit is not ready
-//   raises display-failed.
+//   what the screen shows. A new press (a touch that began or was not there in the last frame, a
+//   mouse button pressed) in a later frame than the one it opened in closes it; closing an ad
+//   raises hidden and leaves the unit idle until loaded again. Showing while another overlay is
+//   up or while the unit is not ready raises display-failed.
 // - The key and the ad unit identifiers never appear in the clear in a log line or an overlay
 //   line (MaskSecret).
 #include "core/Scene.h"
@@ -158,6 +158,7 @@ private:
     std::vector<AdBanner> _banners;
     std::vector<Pending> _pending;
     std::vector<Pending> _delivering; // kept for its capacity
+    std::vector<int> _lastFingers;    // the touches of the last input turn, kept for its capacity
     AdOverlay _overlay;
     int _interstitialLoads = 0;
     int _rewardedLoads = 0;

@@ -1,0 +1,165 @@
+#include "perf/DebugMenu.h"
+#include "engine/ui/UiTestKit.h"
+#include "game/ads/AdTestSupport.h"
+#include "perf/DebugMenuDemo.h"
+#include "ui/Text.h"
+
+using namespace engine;
+using game::DebugMenu;
+
+// The debug menu as the scene entry makes it: cloned from its template under the UI canvas,
+// initialised with the scene's ad manager, opened; its buttons pressed through the real input
+// and event system.
+class DebugMenuTest : public adtest::AdTest {
+protected:
+    DebugMenu* MakeMenu() {
+        canvas = uitest::MakeCanvas(scene());
+        SceneObject* clone = Instantiate("Debug/DebugMenu", &canvas->transform());
+        return clone ? clone->GetComponent<DebugMenu>() : nullptr;
+    }
+    /// The object named `name` under the menu, searched by breadth.
+    SceneObject* Find(DebugMenu* menu, const std::string& name) {
+        std::vector<Transform*> open{&menu->transform()};
+        for (size_t i = 0; i < open.size(); ++i) {
+            if (open[i]->sceneObject().name() == name) return &open[i]->sceneObject();
+            for (Transform* c : open[i]->children())
+                open.push_back(c);
+        }
+        return nullptr;
+    }
+    Vec2 CentreOf(DebugMenu* menu, const std::string& name) {
+        SceneObject* o = Find(menu, name);
+        EXPECT_NE(o, nullptr) << name;
+        const Rect r = o ? o->GetComponent<RectTransform>()->screenRect() : Rect{};
+        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    }
+    void Tap(Vec2 p) {
+        uitest::Press(0, p);
+        Step();
+        uitest::Release(0);
+        Step();
+    }
+    static adtest::Config NoKeys() {
+        adtest::Config c;
+        c.sdk = c.interstitial = c.rewarded = c.banner = c.attribution = "";
+        return c;
+    }
+
+    std::vector<std::string> Errors() const { return log.Messages(LogLevel::Error); }
+
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(DebugMenuTest, TheTemplateGivesAClosedPanelWithTwoLabelledButtons) {
+    DebugMenu* menu = MakeMenu();
+    ASSERT_NE(menu, nullptr);
+    Step();
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    EXPECT_FALSE(menu->isOpen()); // nothing shows before the first Open
+    for (auto [button, label] : {std::pair<const char*, const char*>{"Close Button", "Close"},
+                                 {"Mediation Debugger Button", "Mediation debugger"}}) {
+        SceneObject* b = Find(menu, button);
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_NE(b->GetComponent<Button>(), nullptr) << button;
+        Text* text = b->GetComponentInChildren<Text>(true);
+        ASSERT_NE(text, nullptr) << button;
+        EXPECT_EQ(text->text(), label);
+    }
+}
+
+TEST_F(DebugMenuTest, TheCloseButtonHidesThePanelAndOpenShowsItAgain) {
+    game::AdManager* ads = MakeManager(NoKeys());
+    DebugMenu* menu = MakeMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->Initialize(ads);
+    menu->Open();
+    menu->Open(); // opening an open menu leaves it open
+    Step();
+    ASSERT_TRUE(menu->isOpen());
+    const Vec2 close = CentreOf(menu, "Close Button");
+    Tap(close);
+    EXPECT_FALSE(menu->isOpen());
+    Tap(close); // a closed menu takes no press
+    EXPECT_FALSE(menu->isOpen());
+    menu->Open();
+    Step();
+    EXPECT_TRUE(menu->isOpen());
+    EXPECT_EQ(Sdk().mediationDebuggerRequests(), 0);
+}
+
+TEST_F(DebugMenuTest, TheMediationDebugButtonOpensTheDebuggerEvenWithoutAnSdkKey) {
+    game::AdManager* ads = MakeManager(NoKeys());
+    DebugMenu* menu = MakeMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->Initialize(ads);
+    menu->Open();
+    Step();
+    ASSERT_FALSE(ads->isSdkInit());
+    const Vec2 button = CentreOf(menu, "Mediation Debugger Button");
+    uitest::Press(0, button);
+    Step();
+    EXPECT_FALSE(Sdk().overlayShowing()); // a click is a release on the button
+    uitest::Release(0);
+    Step();
+    EXPECT_EQ(Sdk().mediationDebuggerRequests(), 1);
+    ASSERT_EQ(Sdk().overlay().kind, AdOverlay::Kind::MediationDebugger);
+    EXPECT_EQ(Sdk().overlay().lines.at(1), "SDK: not initialised (no SDK key)");
+    EXPECT_TRUE(menu->isOpen()); // the debugger opens over the menu
+}
+
+TEST_F(DebugMenuTest, TheTapThatClosesTheDebuggerDoesNotPressTheCloseButtonBeneath) {
+    game::AdManager* ads = MakeManager(NoKeys());
+    ASSERT_NE(Instantiate("Ads/AdOverlay"), nullptr);
+    DebugMenu* menu = MakeMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->Initialize(ads);
+    menu->Open();
+    Step();
+    Tap(CentreOf(menu, "Mediation Debugger Button"));
+    ASSERT_TRUE(Sdk().overlayShowing());
+    const Vec2 close = CentreOf(menu, "Close Button");
+    Tap(close); // closes the debugger only
+    EXPECT_FALSE(Sdk().overlayShowing());
+    EXPECT_TRUE(menu->isOpen());
+    Tap(close);
+    EXPECT_FALSE(menu->isOpen());
+}
+
+TEST_F(DebugMenuTest, WithoutAnAdManagerTheDebugButtonReportsItAndOpensNothing) {
+    DebugMenu* menu = MakeMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->Initialize(nullptr);
+    menu->Open();
+    Step();
+    Tap(CentreOf(menu, "Mediation Debugger Button"));
+    EXPECT_FALSE(Sdk().overlayShowing());
+    EXPECT_EQ(Errors().size(), 1u);
+    EXPECT_TRUE(log.Contains("[DebugMenu] Canvas/DebugMenu: no ad manager"));
+    EXPECT_TRUE(menu->isOpen());
+}
+
+TEST_F(DebugMenuTest, AMenuWithoutItsPanelSaysSoAndOpensNothing) {
+    canvas = uitest::MakeCanvas(scene());
+    SceneObject* o = Create("Menu", &canvas->sceneObject());
+    DebugMenu* menu = o->AddComponent<DebugMenu>();
+    EXPECT_TRUE(log.Contains("[DebugMenu] Canvas/Menu: _root is not set"));
+    menu->Initialize(nullptr); // no buttons: nothing to give callbacks to
+    menu->Open();
+    EXPECT_FALSE(menu->isOpen());
+}
+
+TEST_F(DebugMenuTest, TheDemoScenesLoadCleanlyWithTheMenuOpen) {
+    for (auto [path, debugger] :
+         {std::pair<const char*, bool>{"Demos/UiDemo", false}, {"Demos/DebugMenuDemo", true}}) {
+        SCOPED_TRACE(path);
+        log.Clear();
+        ASSERT_TRUE(app->LoadScene(path));
+        Step(3);
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+        auto* demo = scene().FindFirst<game::DebugMenuDemo>();
+        ASSERT_NE(demo, nullptr);
+        ASSERT_NE(demo->debugMenu(), nullptr);
+        EXPECT_TRUE(demo->debugMenu()->isOpen());
+        EXPECT_EQ(Sdk().overlayShowing(), debugger);
+    }
+}
