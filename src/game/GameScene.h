@@ -27,6 +27,7 @@ public:
     /// True once the level loop has been built and initialised; the hooks do nothing before.
     bool initialized() const { return _initialized; }
     const GameRule* rule() const { return _rule.get(); }
+    ViewController* viewController() const { return _viewController.get(); }
     const Presenter* presenter() const { return _presenter.get(); }
     const std::vector<std::shared_ptr<LevelModel>>& levelModels() const { return _levelModels; }
 
