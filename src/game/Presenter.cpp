@@ -96,18 +96,18 @@ engine::Routine Presenter::CoOnStartGame() {
 engine::Routine Presenter::CoOnStartLevel() {
     engine::Log::Info("[Presenter] Start Level");
     _started = true;
-    co_yield engine::WaitForSeconds(StartWait);
+    co_yield engine::WaitForSeconds{StartWait};
     _readyRun = true;
 }
 
 engine::Routine Presenter::CoOnFailLevel() {
     engine::Log::Info("[Presenter] Failed Level");
-    co_yield engine::WaitForSeconds(FailWait);
+    co_yield engine::WaitForSeconds{FailWait};
 }
 
 engine::Routine Presenter::CoOnCompleteLevel() {
     engine::Log::Info("[Presenter] Complete Level");
-    co_yield engine::WaitForSeconds(CompletePanelDelay);
+    co_yield engine::WaitForSeconds{CompletePanelDelay};
     const GameViews& game = _vc.gameViews();
     engine::CanvasGroup* panel = _vc.uiViews().levelCompleteView();
     panel->sceneObject().SetActive(true);
