@@ -17,6 +17,8 @@ const char* AppOptions::Usage() {
            "  --headless            run without a window on a virtual clock (1/60 s a frame)\n"
            "  --frames N            number of frames to run (headless default 600, screenshot 30)\n"
            "  --seed S              seed of the random generator\n"
+           "  --autoplay            a bot plays the game with drags; headless, it prints a hash of\n"
+           "                        the game state at the end\n"
            "  --screenshot OUT.png  render offscreen (no window or display needed) on the virtual\n"
            "                        clock and write a PNG of the last frame\n"
            "  --size WxH            window or screenshot size (default 1280x720)\n"
@@ -39,6 +41,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
         };
         if (a == "--headless")
             o.headless = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--frames") {

@@ -7,7 +7,8 @@
 struct AppOptions {
     bool headless = false;
     bool help = false;
-    int frames = -1; // -1: run until quit (windowed) or the default count (headless, screenshot)
+    bool autoplay = false; // a bot plays through injected drags
+    int frames = -1;       // -1: run until quit (windowed) or the default count (headless, screenshot)
     std::optional<uint64_t> seed;
     std::string content; // content folder; empty: the built-in default
     std::string scene = "Scene";

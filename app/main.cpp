@@ -2,6 +2,7 @@
 // renders offscreen on the virtual clock and writes a PNG. In the browser the window is the
 // page's canvas and the browser drives the frames.
 #include "AppOptions.h"
+#include "AutoplayBot.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Time.h"
@@ -28,8 +29,13 @@
 #endif
 
 namespace {
+AutoplayBot* bot = nullptr;
+
 bool LoadScene(engine::Application& app, const AppOptions& o) {
-    if (app.LoadScene(o.scene)) return true;
+    if (app.LoadScene(o.scene)) {
+        if (o.autoplay) bot = AutoplayBot::Attach(app.scene(), o.seed.value_or(0));
+        return true;
+    }
     std::fprintf(stderr, "rollpaint: cannot load the scene \"%s\" from %s\n", o.scene.c_str(),
                  engine::Resources::contentRoot().string().c_str());
     return false;
@@ -44,6 +50,9 @@ int RunHeadless(engine::Application& app, const AppOptions& o) {
     engine::Log::Info("[Headless] " + std::to_string(ran) + " frames, " +
                       std::to_string(engine::Time::time()) + " s of game time in " +
                       std::to_string(static_cast<int>(ms)) + " ms");
+    if (bot)
+        std::printf("[Autoplay] won %d, lost %d, state hash %016llx\n", bot->won(), bot->lost(),
+                    static_cast<unsigned long long>(bot->StateHash()));
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Steps a level where nothing else does (the demonstration scene, headless drivers): in every
-// physics step the level and the fail area run their step and late step in the game's order,
-// and an optional body (the ball) is kept rolling down the course at rollSpeed. Without a
-// configured level it steps the first LevelView among its children.
+// Steps a level where no presenter does (the crowd-only CrowdRun scene, tests, the crowd
+// benchmark): in every physics step the level and the fail area run their step and late step in the game's
+// order, and an optional body (the ball) is kept rolling down the course at rollSpeed. Without a configured
+// level it steps the first LevelView among its children.
 #include "core/Component.h"
 #include "core/Ref.h"
 #include "game/FailArea.h"

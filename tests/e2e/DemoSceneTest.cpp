@@ -6,14 +6,15 @@ using namespace engine;
 
 class DemoSceneTest : public GameTest {};
 
-TEST_F(DemoSceneTest, LoadsWithoutErrorsAndTheBallRestsOnTheFloor) {
+TEST_F(DemoSceneTest, TheGameSceneLoadsWithoutErrorsAndThrowsTheBallDownTheCourse) {
     ASSERT_TRUE(app->LoadScene("Scene"));
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty()) << log.Messages(LogLevel::Error).front();
     SceneObject* ball = scene().FindObject("Ball");
     ASSERT_NE(ball, nullptr);
     ASSERT_NE(ball->GetComponent<Rigidbody>(), nullptr);
     StepSeconds(3.0f);
-    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
-    EXPECT_LT(ball->GetComponent<Rigidbody>()->velocity().Magnitude(), 0.01f);
+    EXPECT_TRUE(log.Contains("[Presenter] Start Level"));
+    EXPECT_GT(ball->transform().position().z, 5.0f);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.1f) << "the ball rolls on the level's floor";
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
 }

@@ -1,0 +1,89 @@
+#include "game/GameScene.h"
+
+#include "core/Log.h"
+#include "core/Time.h"
+#include "resources/ComponentRegistry.h"
+
+namespace game {
+
+ROLLPAINT_COMPONENT(GameScene)
+
+void GameScene::DeclareFields(engine::FieldList<GameScene>& f) {
+    f.Add("_viewController", &GameScene::_viewController);
+    f.Add("_levelModels", &GameScene::_levelModels);
+    f.Add("_soundPlayer", &GameScene::_soundPlayer);
+    f.Add("_adManager", &GameScene::_adManager);
+    f.Add("_hiddenCommand", &GameScene::_hiddenCommand);
+}
+
+std::vector<std::string> GameScene::MissingViews(const ViewController& vc) {
+    std::vector<std::string> missing;
+    auto need = [&missing](const void* p, const char* name) {
+        if (!p) missing.push_back(name);
+    };
+    const GameViews& g = vc.gameViews();
+    need(g.camera(), "_gameViews._camera");
+    need(g.levelRoot(), "_gameViews._levelRoot");
+    need(g.fxRoot(), "_gameViews._fxRoot");
+    need(g.player(), "_gameViews._player");
+    need(g.failArea(), "_gameViews._failArea");
+    need(g.completeFx(), "_gameViews._completeFx");
+    need(g.trailFx(), "_gameViews._trailFx");
+    const UiViews& u = vc.uiViews();
+    need(u.canvasRoot(), "_uiViews._canvasRoot");
+    need(u.playerInput(), "_uiViews._playerInput");
+    need(u.levelCompleteView(), "_uiViews._levelCompleteView");
+    need(vc.templates().splashFxTemplate().get(), "_templates._splashFxTemplate");
+    need(vc.templates().humanDieFxTemplate().get(), "_templates._humanDieFxTemplate");
+    return missing;
+}
+
+void GameScene::Awake() {
+    engine::Time::SetTargetFrameRate(TargetFrameRate);
+}
+
+void GameScene::Start() {
+    // A routine's first step runs at once; started here rather than at creation, it finds every
+    // component of the scene awake when it initialises the views.
+    StartRoutine(CoMain());
+}
+
+engine::Routine GameScene::CoMain() {
+    const std::string where = "[GameScene] " + sceneObject().Path() + ": ";
+    ViewController* vc = _viewController.get();
+    if (!vc) {
+        engine::Log::Error(where + "_viewController is not set; the game cannot start");
+        co_return;
+    }
+    if (auto missing = MissingViews(*vc); !missing.empty()) {
+        std::string names;
+        for (const auto& m : missing)
+            names += (names.empty() ? "" : ", ") + m;
+        engine::Log::Error(where + "the view registry lacks " + names + "; the game cannot start");
+        co_return;
+    }
+    _rule = std::make_unique<GameRule>();
+    _presenter = std::make_unique<Presenter>(*vc, _soundPlayer.get(), RoutineDelegator(*this));
+    std::vector<std::shared_ptr<ILevelModel>> models;
+    for (const auto& m : _levelModels)
+        if (m) models.push_back(m);
+    _cycle = std::make_unique<GameCycle>(*_rule, *_presenter, std::move(models));
+    _cycle->Initialize();
+    _initialized = true;
+    while (true)
+        co_yield _cycle->CoPlay();
+}
+
+void GameScene::FixedUpdate() {
+    if (_initialized) _cycle->ManualFixedUpdate();
+}
+
+void GameScene::Update() {
+    if (_initialized) _cycle->ManualUpdate();
+}
+
+void GameScene::LateUpdate() {
+    if (_initialized) _cycle->ManualLateUpdate();
+}
+
+} // namespace game

@@ -1,0 +1,59 @@
+#pragma once
+// The scene entry and composition root of the game flow: builds the rule, the presenter and
+// the level loop over the scene's level list, runs the loop for as long as the scene exists
+// and forwards the engine's frame, physics-step and late-frame hooks to it.
+#include "GameCycles/GameCycle.h"
+#include "ads/AdManager.h"
+#include "core/Component.h"
+#include "core/Ref.h"
+#include "game/GameRule.h"
+#include "game/LevelModel.h"
+#include "game/Presenter.h"
+#include "game/SoundPlayer.h"
+#include "game/ViewController.h"
+#include "perf/HiddenCommand.h"
+#include "resources/FieldList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class GameScene : public engine::Component {
+public:
+    static constexpr int TargetFrameRate = 60;
+
+    /// True once the level loop has been built and initialised; the hooks do nothing before.
+    bool initialized() const { return _initialized; }
+    const GameRule* rule() const { return _rule.get(); }
+    ViewController* viewController() const { return _viewController.get(); }
+    const Presenter* presenter() const { return _presenter.get(); }
+    const std::vector<std::shared_ptr<LevelModel>>& levelModels() const { return _levelModels; }
+
+    /// The names of the registry references the presenter needs that the scene left unset.
+    static std::vector<std::string> MissingViews(const ViewController& vc);
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void LateUpdate() override;
+
+    static void DeclareFields(engine::FieldList<GameScene>& f);
+
+private:
+    engine::Routine CoMain();
+
+    engine::Ref<ViewController> _viewController;
+    std::vector<std::shared_ptr<LevelModel>> _levelModels;
+    engine::Ref<SoundPlayer> _soundPlayer;
+    engine::Ref<AdManager> _adManager;
+    engine::Ref<HiddenCommand> _hiddenCommand;
+    bool _initialized = false;
+    std::unique_ptr<GameRule> _rule;
+    std::unique_ptr<Presenter> _presenter;
+    std::unique_ptr<GameCycle> _cycle;
+};
+
+} // namespace game

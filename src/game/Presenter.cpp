@@ -1,0 +1,194 @@
+#include "game/Presenter.h"
+
+#include "Extensions/VectorExtensions.h"
+#include "core/Log.h"
+#include "core/Mathf.h"
+#include "core/Scene.h"
+#include "core/Time.h"
+#include "game/HumanView.h"
+#include "game/LevelModel.h"
+#include "resources/Resources.h"
+#include "tween/FadeTween.h"
+
+namespace game {
+
+using engine::Vec3;
+
+Presenter::Presenter(ViewController& vc, SoundPlayer* sePlayer, RoutineDelegator coDelegator)
+    : _vc(vc), _sePlayer(sePlayer), _coDelegator(coDelegator) {
+    const GameViews& game = _vc.gameViews();
+    _camera = std::make_unique<CameraTracker>(game.camera(), &game.player()->transform());
+    engine::Transform* fxRoot = &game.fxRoot()->transform();
+    _playerSplashFxPlayer =
+        std::make_unique<FxPlayer>(fxRoot, _vc.templates().splashFxTemplate(), SplashPoolSize);
+    _humanDieFxPlayer =
+        std::make_unique<FxPlayer>(fxRoot, _vc.templates().humanDieFxTemplate(), HumanDiePoolSize);
+}
+
+void Presenter::Initialize(IGameRule& gameRule) {
+    // The presenter reads the winning streak, which only the concrete rule offers.
+    _rule = dynamic_cast<GameRule*>(&gameRule);
+    if (!_rule) engine::Log::Error("[Presenter] The rule is not a GameRule; levels will not be played");
+    const GameViews& game = _vc.gameViews();
+    _camera->Initialize();
+    _playerSplashFxPlayer->Initialize();
+    _humanDieFxPlayer->Initialize();
+    game.failArea()->Initialize();
+    _vc.uiViews().playerInput()->Initialize();
+    game.player()->Initialize();
+    game.trailFx()->Initialize();
+    // No level placed in the scene at design time survives.
+    engine::SceneObject* levelRoot = game.levelRoot();
+    const auto& children = levelRoot->transform().children();
+    for (size_t i = children.size(); i-- > 0;)
+        if (i < children.size()) levelRoot->scene().Destroy(&children[i]->sceneObject());
+}
+
+engine::Routine Presenter::CoSetupLevel(ILevelModel& model, std::function<void()> onError) {
+    auto* levelModel = dynamic_cast<LevelModel*>(&model);
+    if (!levelModel || !_rule) {
+        engine::Log::Error("[Presenter] LevelModelが不正です");
+        if (onError) onError();
+        co_return;
+    }
+    const GameViews& game = _vc.gameViews();
+    auto levelTemplate = engine::Resources::Load<LevelView>(levelModel->templatePath());
+    LevelView* level = nullptr;
+    if (levelTemplate)
+        level = levelTemplate->InstantiateAs<LevelView>(game.levelRoot()->scene(),
+                                                        &game.levelRoot()->transform());
+    if (!level) {
+        engine::Log::Error("[Presenter] Levelがロードできません");
+        if (onError) onError();
+        co_return;
+    }
+    _level = level;
+    level->Initialize();
+    game.player()->Setup();
+    game.failArea()->Setup();
+    _camera->SetOffset(Vec3::Zero());
+    _camera->SetFOV(LevelFov);
+    _camera->SetSpeed(LevelCameraSpeed);
+    _camera->FocusImmediately();
+    game.trailFx()->sceneObject().SetActive(false);
+    if (!_rule->winningStreak()) {
+        game.player()->ResetDraw();
+        game.trailFx()->ClearColor();
+    }
+    _vc.uiViews().levelCompleteView()->sceneObject().SetActive(false);
+    game.completeFx()->sceneObject().SetActive(false);
+    _setupLevel = true;
+    _started = false;
+    _readyRun = false;
+    co_return;
+}
+
+void Presenter::DisposeLevel() {
+    _setupLevel = false;
+    if (LevelView* level = _level.get()) level->scene().Destroy(&level->sceneObject());
+    _level = nullptr;
+}
+
+engine::Routine Presenter::CoOnStartGame() {
+    co_return;
+}
+
+engine::Routine Presenter::CoOnStartLevel() {
+    engine::Log::Info("[Presenter] Start Level");
+    _started = true;
+    co_yield engine::WaitForSeconds{StartWait};
+    _readyRun = true;
+}
+
+engine::Routine Presenter::CoOnFailLevel() {
+    engine::Log::Info("[Presenter] Failed Level");
+    co_yield engine::WaitForSeconds{FailWait};
+}
+
+engine::Routine Presenter::CoOnCompleteLevel() {
+    engine::Log::Info("[Presenter] Complete Level");
+    co_yield engine::WaitForSeconds{CompletePanelDelay};
+    const GameViews& game = _vc.gameViews();
+    engine::CanvasGroup* panel = _vc.uiViews().levelCompleteView();
+    panel->sceneObject().SetActive(true);
+    game.completeFx()->sceneObject().SetActive(true);
+    panel->alpha = PanelStartAlpha;
+    engine::FadeTween::Fade(*panel, 1.0f, PanelFadeDuration);
+    _coDelegator.Start(game.completeFx()->CoPlay());
+
+    const Vec3 offset =
+        (game.player()->transform().position() - game.camera()->transform().position()) * CameraZoomRatio;
+    float time = 0.0f;
+    do {
+        time += engine::Time::deltaTime();
+        const float t = engine::Mathf::Clamp01(time / CameraZoomTime);
+        _camera->SetOffset(offset * t);
+        co_yield nullptr;
+    } while (time < CompleteDuration);
+}
+
+void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
+    LevelView* level = _level.get();
+    if (!_setupLevel || !level) return;
+    const GameViews& game = _vc.gameViews();
+    PlayerView& player = *game.player();
+    FailArea& failArea = *game.failArea();
+    ScreenInputPoller& input = *_vc.uiViews().playerInput();
+    MultiColorTrailFx& trail = *game.trailFx();
+
+    level->ManualUpdate();
+    failArea.ManualUpdate();
+    _camera->ManualUpdate(fixedDeltaTime);
+
+    const bool goaled = level->goaled();
+    const bool justGoaled = level->justGoaled();
+    const bool failed = failArea.failed();
+
+    if (_started || _readyRun) {
+        if (!_readyRun) {
+            player.Thrown();
+            _readyRun = true;
+        }
+        if (_rule->isPlayingLevel()) {
+            if (justGoaled) {
+                player.SetAcceleration(GoalAcceleration);
+                player.SetHitFxScale(GoalHitFxScale);
+                player.enableHitStop = false;
+                player.disableBackInput = true;
+                player.OnGoal();
+            }
+            if (goaled)
+                _rule->CompleteLevel();
+            else if (failed)
+                _rule->FailLevel();
+        }
+    }
+    // Tested again: steering stops in the very step in which the level is won or lost.
+    if (_rule->isPlayingLevel()) player.AddForce(player.CalcForceByInput(input.normalizedDelta()));
+    player.AddForce(player.CalcCurrentBuoyancy());
+    player.ManualFixedUpdate(fixedDeltaTime);
+
+    if (player.enteredWaterJust())
+        _coDelegator.Start(_playerSplashFxPlayer->CoPlay(player.rigidbodyPosition()));
+
+    for (HumanView* human : level->hitHumans()) {
+        _coDelegator.Start(_humanDieFxPlayer->CoPlay(
+            human->currentPosition() + Vec3{0.0f, 0.0f, DeathFxForward}, human->color));
+        player.Draw(human->color, human->positionOnHit());
+        trail.AddColor(human->color);
+    }
+
+    if (player.justExitFloor() && !player.onFloor())
+        trail.StopEmit();
+    else if (player.justEnterFloor())
+        trail.StartEmit();
+    trail.sceneObject().SetActive(player.drawn());
+    trail.transform().SetPosition(SetXZ(trail.transform().position(), player.transform().position()));
+
+    level->ManualLateUpdate();
+    player.ManualLateUpdate();
+    failArea.ManualLateUpdate();
+    input.ClearInput();
+}
+
+} // namespace game
