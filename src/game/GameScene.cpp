@@ -1,8 +1,10 @@
 #include "game/GameScene.h"
 
 #include "core/Log.h"
+#include "core/Scene.h"
 #include "core/Time.h"
 #include "resources/ComponentRegistry.h"
+#include "resources/Resources.h"
 
 namespace game {
 
@@ -39,7 +41,32 @@ std::vector<std::string> GameScene::MissingViews(const ViewController& vc) {
 }
 
 void GameScene::Awake() {
+    if (HiddenCommand* command = _hiddenCommand.get()) command->onMatch = [this] { OpenDebugMenu(); };
     engine::Time::SetTargetFrameRate(TargetFrameRate);
+}
+
+void GameScene::OpenDebugMenu() {
+    if (!_debugMenu) {
+        ViewController* vc = _viewController.get();
+        engine::SceneObject* canvasRoot = vc ? vc->uiViews().canvasRoot() : nullptr;
+        if (!canvasRoot) {
+            engine::Log::Error("[GameScene] " + sceneObject().Path() +
+                               ": no UI canvas root to open the debug menu under");
+            return;
+        }
+        auto menuTemplate = engine::Resources::LoadTemplate("Debug/DebugMenu"); // errors are logged
+        if (!menuTemplate) return;
+        engine::SceneObject* clone = menuTemplate->Instantiate(scene(), &canvasRoot->transform());
+        DebugMenu* menu = clone ? clone->GetComponent<DebugMenu>() : nullptr;
+        if (!menu) {
+            engine::Log::Error("[GameScene] Debug/DebugMenu has no DebugMenu on its root");
+            if (clone) scene().Destroy(clone);
+            return;
+        }
+        _debugMenu = menu;
+        menu->Initialize(_adManager.get());
+    }
+    _debugMenu->Open();
 }
 
 void GameScene::Start() {

@@ -11,6 +11,7 @@
 #include "game/Presenter.h"
 #include "game/SoundPlayer.h"
 #include "game/ViewController.h"
+#include "perf/DebugMenu.h"
 #include "perf/HiddenCommand.h"
 #include "resources/FieldList.h"
 
@@ -30,6 +31,8 @@ public:
     ViewController* viewController() const { return _viewController.get(); }
     const Presenter* presenter() const { return _presenter.get(); }
     const std::vector<std::shared_ptr<LevelModel>>& levelModels() const { return _levelModels; }
+    /// The makers' debug menu, cloned on the hidden command's first match; null before.
+    DebugMenu* debugMenu() const { return _debugMenu.get(); }
 
     /// The names of the registry references the presenter needs that the scene left unset.
     static std::vector<std::string> MissingViews(const ViewController& vc);
@@ -44,6 +47,8 @@ public:
 
 private:
     engine::Routine CoMain();
+    /// The hidden command's match: clones the debug menu once, then opens it on every match.
+    void OpenDebugMenu();
 
     engine::Ref<ViewController> _viewController;
     std::vector<std::shared_ptr<LevelModel>> _levelModels;
@@ -54,6 +59,7 @@ private:
     std::unique_ptr<GameRule> _rule;
     std::unique_ptr<Presenter> _presenter;
     std::unique_ptr<GameCycle> _cycle;
+    engine::Ref<DebugMenu> _debugMenu;
 };
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "support/GameTest.h"
 
+#include "engine/ui/UiTestKit.h"
 #include "game/GameScene.h"
 #include "game/ViewController.h"
 
@@ -41,4 +42,37 @@ TEST_F(GameSceneEntryTest, TheGameScenesLevelListIsPlayedAndItsHooksStartWithThe
     ASSERT_NE(entry->presenter()->level(), nullptr);
     EXPECT_EQ(entry->presenter()->level()->sceneObject().name(), entry->levelModels()[0]->templateName());
     EXPECT_TRUE(entry->rule()->isPlayingLevel());
+}
+
+TEST_F(GameSceneEntryTest, ThePasswordTappedOnTheGridOpensOneDebugMenuAgainAndAgain) {
+    ASSERT_TRUE(app->LoadScene("Scene"));
+    auto* entry = scene().FindFirst<GameScene>();
+    ASSERT_NE(entry, nullptr);
+    Step();
+    // The scene's password, tapped on the 3 x 3 grid of the default 1080 x 1920 screen.
+    auto tapPassword = [this] {
+        for (int d : {1, 3, 9, 7}) {
+            int column = (d - 1) % 3, row = (d - 1) / 3;
+            uitest::Press(
+                0, {180.0f + 360.0f * static_cast<float>(column), 320.0f + 640.0f * static_cast<float>(row)});
+            Step();
+            uitest::Release(0);
+            Step();
+        }
+    };
+    EXPECT_EQ(entry->debugMenu(), nullptr) << "the menu is made only on a match";
+    tapPassword();
+    DebugMenu* menu = entry->debugMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isOpen());
+    EXPECT_EQ(menu->transform().parent(), &entry->viewController()->uiViews().canvasRoot()->transform());
+
+    tapPassword();
+    EXPECT_EQ(entry->debugMenu(), menu) << "a second match reopens the same menu";
+    EXPECT_TRUE(menu->isOpen());
+    size_t menus = 0;
+    for (Transform* child : entry->viewController()->uiViews().canvasRoot()->transform().children())
+        if (child->sceneObject().GetComponent<DebugMenu>()) ++menus;
+    EXPECT_EQ(menus, 1u);
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty()) << log.Messages(LogLevel::Error)[0];
 }
