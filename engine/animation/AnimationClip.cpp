@@ -4,18 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace engine {
 
 ROLLPAINT_ASSET(AnimationClip)
 
 namespace {
-
-/// Index of the key at or before `t` and the fraction towards the next one.
-struct KeySpan {
-    size_t index = 0;
-    float fraction = 0.0f;
-};
 
 /// Written so that any `t` (NaN and infinities included) and any `count` keys stay in range:
 /// the comparisons are the negated ones, which NaN fails, and the index is clamped to `count`.
@@ -66,8 +61,78 @@ float AnimationClip::LocalTime(float time) const {
 Quat AnimationClip::SampleRotation(const BoneCurve& curve, float localTime) const {
     if (curve.rotations.empty()) return Quat::Identity();
     KeySpan s = FindSpan(curve.times, curve.rotations.size(), localTime);
-    if (s.fraction <= 0.0f || s.index + 1 >= curve.rotations.size()) return curve.rotations[s.index];
-    return Quat::Slerp(curve.rotations[s.index], curve.rotations[s.index + 1], s.fraction);
+    // The key arcs belong to this clip's own curves; any other curve is slerped in full.
+    const BoneCurve* first = _curves.data();
+    bool own = !_curves.empty() && std::less_equal<const BoneCurve*>()(first, &curve) &&
+               std::less<const BoneCurve*>()(&curve, first + _curves.size());
+    return SampleRotation(own ? static_cast<size_t>(&curve - first) : _curves.size(), curve, s);
+}
+
+Quat AnimationClip::SampleRotation(size_t curve, KeySpan span) const {
+    const BoneCurve& c = _curves[curve];
+    if (c.rotations.empty()) return Quat::Identity();
+    return SampleRotation(curve, c, span);
+}
+
+Quat AnimationClip::SampleRotation(size_t curve, const BoneCurve& c, KeySpan s) const {
+    const std::vector<Quat>& r = c.rotations;
+    if (s.fraction <= 0.0f || s.index + 1 >= r.size()) return r[s.index];
+    if (curve >= _arcs.size() || s.index >= _arcs[curve].size())
+        return Quat::Slerp(r[s.index], r[s.index + 1], s.fraction);
+    // Quat::Slerp step for step, with the arc between the keys worked out in advance.
+    const KeyArc& arc = _arcs[curve][s.index];
+    float t = Mathf::Clamp01(s.fraction);
+    Quat a = r[s.index], b = r[s.index + 1];
+    if (arc.flip) b = {-b.x, -b.y, -b.z, -b.w};
+    if (arc.linear)
+        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                    a.w + (b.w - a.w) * t}
+            .Normalized();
+    float wa = std::sin((1.0f - t) * arc.theta) / arc.sinTheta, wb = std::sin(t * arc.theta) / arc.sinTheta;
+    return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+}
+
+Vec3 AnimationClip::SamplePosition(size_t curve, KeySpan s) const {
+    const std::vector<Vec3>& p = _curves[curve].positions;
+    if (p.empty()) return Vec3::Zero();
+    if (s.fraction <= 0.0f || s.index + 1 >= p.size()) return p[s.index];
+    return Vec3::LerpUnclamped(p[s.index], p[s.index + 1], s.fraction);
+}
+
+bool AnimationClip::FindSharedSpan(float localTime, KeySpan& span) const {
+    if (!_sharedTimes) return false;
+    span = FindSpan(_curves.front().times, _curves.front().times.size(), localTime);
+    return true;
+}
+
+void AnimationClip::Prepare() {
+    // Shared only where every curve has exactly one rotation (and position, if any) per time, so
+    // that the span found in the shared times is the one each curve would find in its own.
+    _sharedTimes = !_curves.empty();
+    for (const BoneCurve& c : _curves) {
+        bool sized = c.rotations.size() == c.times.size() &&
+                     (c.positions.empty() || c.positions.size() == c.times.size());
+        if (!sized || c.times.empty() || c.times != _curves.front().times) _sharedTimes = false;
+    }
+    _arcs.assign(_curves.size(), {});
+    for (size_t k = 0; k < _curves.size(); ++k) {
+        const std::vector<Quat>& r = _curves[k].rotations;
+        for (size_t i = 0; i + 1 < r.size(); ++i) {
+            // As Quat::Slerp decides it.
+            KeyArc arc;
+            float d = Quat::Dot(r[i], r[i + 1]);
+            if (d < 0.0f) {
+                arc.flip = true;
+                d = -d;
+            }
+            arc.linear = d > 0.9995f;
+            if (!arc.linear) {
+                arc.theta = std::acos(d);
+                arc.sinTheta = std::sin(arc.theta);
+            }
+            _arcs[k].push_back(arc);
+        }
+    }
 }
 
 Vec3 AnimationClip::SamplePosition(const BoneCurve& curve, float localTime) const {
@@ -128,7 +193,9 @@ bool AnimationClip::Validate(std::string& error) const {
 }
 
 bool AnimationClip::OnLoaded(std::string& error) {
-    return Validate(error);
+    if (!Validate(error)) return false;
+    Prepare();
+    return true;
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::Make(float length, bool loop, std::vector<BoneCurve> curves,
@@ -138,6 +205,7 @@ std::shared_ptr<AnimationClip> AnimationClip::Make(float length, bool loop, std:
     clip->_loop = loop;
     clip->_curves = std::move(curves);
     clip->_rootMotion = std::move(rootMotion);
+    clip->Prepare();
     return clip;
 }
 

@@ -54,6 +54,12 @@ struct RootPose {
     float yaw = 0.0f;
 };
 
+/// Index of the key at or before a time and the fraction towards the next one.
+struct KeySpan {
+    size_t index = 0;
+    float fraction = 0.0f;
+};
+
 class AnimationClip : public Asset {
 public:
     /// The last part of its resource path ("Animation/Clips/Idle1" gives "Idle1").
@@ -70,6 +76,13 @@ public:
     Vec3 SamplePosition(const BoneCurve& curve, float localTime) const;
     RootPose SampleRoot(float localTime) const;
 
+    /// When every curve keys at the same times (clips keyed at a fixed rate do), the span of
+    /// `localTime` among them, found once for all curves; false otherwise. Sampling curve `k`
+    /// with it gives what SampleRotation / SamplePosition give at that time.
+    bool FindSharedSpan(float localTime, KeySpan& span) const;
+    Quat SampleRotation(size_t curve, KeySpan span) const;
+    Vec3 SamplePosition(size_t curve, KeySpan span) const;
+
     bool OnLoaded(std::string& error) override;
 
     /// Builds a clip in code (tests, tools); Validate reports what is wrong with it.
@@ -85,10 +98,23 @@ public:
     }
 
 private:
+    /// The part of a slerp between two neighbouring keys that does not depend on the fraction.
+    struct KeyArc {
+        float theta = 0.0f;
+        float sinTheta = 0.0f;
+        bool flip = false;   // the second key is negated to take the short way
+        bool linear = false; // close enough to interpolate linearly
+    };
+    /// Derives the shared key times and the key arcs (after loading or making).
+    void Prepare();
+    Quat SampleRotation(size_t curve, const BoneCurve& c, KeySpan span) const;
+
     float _length = 1.0f;
     bool _loop = false;
     std::vector<BoneCurve> _curves;
     RootMotionCurve _rootMotion;
+    bool _sharedTimes = false;
+    std::vector<std::vector<KeyArc>> _arcs; // per curve, per pair of neighbouring rotation keys
 };
 
 } // namespace engine

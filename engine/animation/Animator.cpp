@@ -240,18 +240,33 @@ void Animator::Pose(const LayerRun& run) {
     float local = clip->LocalTime(static_cast<float>(run.next ? run.nextTime : run.time));
     float w = run.next ? Weight(run) : 1.0f;
     const std::vector<BoneCurve>& curves = clip->curves();
+    // The bones first, each fetched ahead of its write: the bones of a crowd lie far apart in
+    // memory, and sampling the curves meanwhile hides the wait.
+    _posed.resize(curves.size());
     for (size_t k = 0; k < curves.size(); ++k) {
+        SceneObject* bone = _bones[static_cast<size_t>(shown->curveBones[k])].get();
+        Transform* t = bone ? &bone->transform() : nullptr;
+        if (t) {
+            __builtin_prefetch(t, 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 1, 1);
+        }
+        _posed[k] = t;
+    }
+    // Clips keyed at one rate for all bones find the keys of this time once.
+    KeySpan span;
+    bool shared = clip->FindSharedSpan(local, span);
+    for (size_t k = 0; k < curves.size(); ++k) {
+        Transform* bone = _posed[k];
+        if (!bone) continue;
         const BoneCurve& curve = curves[k];
         auto index = static_cast<size_t>(shown->curveBones[k]);
-        SceneObject* bone = _bones[index].get();
-        if (!bone) continue;
-        Quat rotation = clip->SampleRotation(curve, local);
+        Quat rotation = shared ? clip->SampleRotation(k, span) : clip->SampleRotation(curve, local);
         if (w < 1.0f) rotation = Quat::Slerp(run.fadeFromRotation[index], rotation, w);
-        bone->transform().SetLocalRotation(rotation);
+        bone->SetLocalRotation(rotation);
         if (!curve.positions.empty()) {
-            Vec3 position = clip->SamplePosition(curve, local);
+            Vec3 position = shared ? clip->SamplePosition(k, span) : clip->SamplePosition(curve, local);
             if (w < 1.0f) position = Vec3::LerpUnclamped(run.fadeFromPosition[index], position, w);
-            bone->transform().SetLocalPosition(position);
+            bone->SetLocalPosition(position);
         }
     }
 }
@@ -310,6 +325,17 @@ std::vector<AnimatorClipInfo> Animator::GetNextAnimatorClipInfo(int layer) const
     const LayerRun& run = _layers[static_cast<size_t>(layer)];
     if (!run.next->clip) return {};
     return {AnimatorClipInfo{run.next->clip, Weight(run)}};
+}
+
+std::shared_ptr<const AnimationClip> Animator::CurrentClip(int layer) const {
+    if (!EnsureReady() || layer < 0 || layer >= layerCount()) return nullptr;
+    const LayerRun& run = _layers[static_cast<size_t>(layer)];
+    return run.current ? run.current->clip : nullptr;
+}
+
+std::shared_ptr<const AnimationClip> Animator::NextClip(int layer) const {
+    if (!IsInTransition(layer)) return nullptr;
+    return _layers[static_cast<size_t>(layer)].next->clip;
 }
 
 std::shared_ptr<const AnimationClip> Animator::StateClip(int layer, const std::string& stateName) const {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -42,7 +43,7 @@ struct AnimatorClipInfo {
 class Animator : public Component {
 public:
     /// The identifier of a state name or full path ("Base Layer.Idle1").
-    static int StringToHash(const std::string& text) { return AnimatorController::StringToHash(text); }
+    static int StringToHash(std::string_view text) { return AnimatorController::StringToHash(text); }
 
     const std::shared_ptr<AnimatorController>& controller() const { return _controller; }
     /// Starts every layer over in its default state.
@@ -80,6 +81,10 @@ public:
     bool IsInTransition(int layer) const;
     std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer) const;
     std::vector<AnimatorClipInfo> GetNextAnimatorClipInfo(int layer) const;
+    /// The clip of the layer's current state and of the state it fades into (null when there is
+    /// none): the clips of the two lists above, without building lists.
+    std::shared_ptr<const AnimationClip> CurrentClip(int layer) const;
+    std::shared_ptr<const AnimationClip> NextClip(int layer) const;
     /// The clip a state would play (null for a missing state or one without a clip).
     std::shared_ptr<const AnimationClip> StateClip(int layer, const std::string& stateName) const;
 
@@ -131,6 +136,7 @@ private:
     mutable const AnimatorController* _prepared = nullptr;
     mutable std::vector<LayerRun> _layers;
     mutable std::vector<Ref<SceneObject>> _bones; // by index in the controller's bones()
+    std::vector<Transform*> _posed;               // Pose's scratch: the bone of each curve
 };
 
 } // namespace engine

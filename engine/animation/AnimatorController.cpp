@@ -20,7 +20,7 @@ bool IsFullPath(const std::string& name, const std::string& layer, const std::st
 
 } // namespace
 
-int AnimatorController::StringToHash(const std::string& text) {
+int AnimatorController::StringToHash(std::string_view text) {
     uint32_t h = 2166136261u;
     for (unsigned char c : text) {
         h ^= c;

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -54,7 +55,7 @@ class AnimatorController : public Asset {
 public:
     /// FNV-1a (32 bits) of the UTF-8 text, read as a signed integer: the identifier of state
     /// names and full paths. Stable across runs and platforms.
-    static int StringToHash(const std::string& text);
+    static int StringToHash(std::string_view text);
 
     const std::vector<AnimatorLayer>& layers() const { return _layers; }
     /// A state by its short name or full path ("Idle1" or "Base Layer.Idle1"), or nullptr.

@@ -7,10 +7,11 @@
 // Pitfall: a capturing lambda that is itself a coroutine dangles once the lambda dies. Pass
 // state as coroutine parameters instead.
 #include "Coroutine.h"
+#include "FramePool.h"
 #include "RoutineHandle.h"
 #include "YieldInstruction.h"
 
-#include <memory>
+#include <cstddef>
 #include <variant>
 
 namespace engine {
@@ -18,9 +19,9 @@ namespace engine {
 class Routine;
 class RoutinePromise;
 
-/// The value of a routine's latest yield.
+/// The value of a routine's latest yield. A yielded routine is held by value: it is one handle.
 using Yield = std::variant<std::monostate, WaitForSeconds, WaitForSecondsRealtime, WaitUntil, WaitWhile,
-                           std::unique_ptr<Routine>, RoutineHandle>;
+                           Routine, RoutineHandle>;
 
 class Routine {
 public:
@@ -51,6 +52,11 @@ private:
 
 class RoutinePromise {
 public:
+    // Coroutine frames come from the routine pool: a routine started after warm-up allocates
+    // nothing on the heap.
+    static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FramePool::Free(frame, size); }
+
     Routine get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }
     coro::suspend_always final_suspend() noexcept { return {}; }
@@ -78,7 +84,7 @@ public:
         return {};
     }
     coro::suspend_always yield_value(Routine&& r) {
-        current = std::make_unique<Routine>(std::move(r));
+        current.emplace<Routine>(std::move(r));
         return {};
     }
     coro::suspend_always yield_value(RoutineHandle h) {

@@ -32,7 +32,8 @@ void RoutineScheduler::Finish(RoutineState& state) {
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
-    auto state = std::make_shared<RoutineState>();
+    // Run states and their stacks come from the routine pool, as the frames do.
+    auto state = std::allocate_shared<RoutineState>(FramePoolAllocator<RoutineState>());
     state->owner = owner;
     if (!routine.IsValid()) {
         state->done = true;
@@ -80,9 +81,9 @@ void RoutineScheduler::Step(RoutineState& state) {
             continue;
         }
         Yield y = state.stack.back().TakeCurrent();
-        if (auto* child = std::get_if<std::unique_ptr<Routine>>(&y)) {
+        if (auto* child = std::get_if<Routine>(&y)) {
             // A yielded routine starts at once.
-            if (*child && (*child)->IsValid()) state.stack.push_back(std::move(**child));
+            if (child->IsValid()) state.stack.push_back(std::move(*child));
             continue;
         }
         state.yieldFrame = Time::frameCount();
@@ -122,7 +123,8 @@ void RoutineScheduler::Tick() {
     // the start are resumed.
     size_t count = _running.size();
     for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<RoutineState> s = _running[i];
+        // _running may grow (and move) meanwhile, but it owns every state until the pass ends.
+        RoutineState* s = _running[i].get();
         if (s->done) continue;
         if (!s->owner) {
             Finish(*s);
@@ -134,14 +136,24 @@ void RoutineScheduler::Tick() {
 
     // Delayed calls that are due, in the order they were made; new ones wait for the next pass.
     if (!_delayed.empty()) {
-        std::vector<DelayedCall> due;
         double now = Time::timeAsDouble() + TimeEpsilon;
-        auto it = std::stable_partition(_delayed.begin(), _delayed.end(),
-                                        [now](const DelayedCall& d) { return d.due > now && d.owner; });
-        due.assign(std::make_move_iterator(it), std::make_move_iterator(_delayed.end()));
-        _delayed.erase(it, _delayed.end());
+        // Taken out of the member first: a call may come back into the scheduler.
+        std::vector<DelayedCall> due = std::move(_due);
+        size_t kept = 0;
+        for (size_t i = 0; i < _delayed.size(); ++i) {
+            DelayedCall& d = _delayed[i];
+            if (d.due > now && d.owner) {
+                if (kept != i) _delayed[kept] = std::move(d);
+                ++kept;
+            } else {
+                due.push_back(std::move(d));
+            }
+        }
+        _delayed.erase(_delayed.begin() + static_cast<std::ptrdiff_t>(kept), _delayed.end());
         for (auto& d : due)
             if (d.owner && d.call) d.call();
+        due.clear();
+        _due = std::move(due);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Runs routines on their owning components once per frame, and delayed calls.
+#include "FramePool.h"
 #include "Routine.h"
 #include "core/Ref.h"
 
@@ -14,10 +15,11 @@ class Component;
 /// What a running routine is waiting for.
 struct RoutineState {
     Ref<Component> owner;
-    std::vector<Routine> stack; // the routine and the nested routines it is waiting on
-    Yield wait;                 // the latest yield of the top of the stack
-    double resumeAt = 0.0;      // for timed waits, in the clock the wait uses
-    uint64_t yieldFrame = 0;    // the frame of the latest yield: no wait ends in that frame
+    std::vector<Routine, FramePoolAllocator<Routine>>
+        stack;               // the routine and the nested routines it is waiting on
+    Yield wait;              // the latest yield of the top of the stack
+    double resumeAt = 0.0;   // for timed waits, in the clock the wait uses
+    uint64_t yieldFrame = 0; // the frame of the latest yield: no wait ends in that frame
     bool stepping = false;
     bool done = false;
 };
@@ -55,6 +57,7 @@ private:
 
     std::vector<std::shared_ptr<RoutineState>> _running;
     std::vector<DelayedCall> _delayed;
+    std::vector<DelayedCall> _due; // the delayed calls of this pass, kept for its capacity
 };
 
 } // namespace engine

@@ -34,14 +34,11 @@ Routine AnimatorExtension::CoWaitForChangeStateAfterCrossFade(Ref<Animator> anim
 Routine AnimatorExtension::CoGetNextClipInfoForCrossFade(Ref<Animator> animator, int layerNo,
                                                          ClipCallback onComplete) {
     if (!animator) co_return;
-    auto current = animator->GetCurrentAnimatorClipInfo(layerNo);
-    std::shared_ptr<const engine::AnimationClip> before = current.empty() ? nullptr : current.front().clip;
+    std::shared_ptr<const engine::AnimationClip> before = animator->CurrentClip(layerNo);
     while (true) {
         if (!animator) co_return;
         if (animator->IsInTransition(layerNo)) {
-            auto next = animator->GetNextAnimatorClipInfo(layerNo);
-            std::shared_ptr<const engine::AnimationClip> nextClip =
-                next.empty() ? nullptr : next.front().clip;
+            std::shared_ptr<const engine::AnimationClip> nextClip = animator->NextClip(layerNo);
             if (!before || nextClip != before) {
                 if (onComplete) onComplete(nextClip);
                 co_return;

@@ -63,7 +63,11 @@ Routine AnimatorAsyncPlayer::CoCrossFadeInFixedTime(Ref<Animator> animator, int 
 
 Routine AnimatorAsyncPlayer::CoWait(Ref<Animator> animator, int layerNo) {
     WaitForAnimation wait(animator, layerNo, 0.0f);
-    co_yield wait.AsWait();
+    // The condition refers to the wait in this frame, which lives as long as the yield: one
+    // pointer fits the condition's own storage, where a copy of the wait would need the heap.
+    const WaitForAnimation* self = &wait;
+    engine::WaitWhile playing{[self] { return self->KeepWaiting(); }};
+    co_yield std::move(playing);
 }
 
 namespace {
@@ -75,19 +79,23 @@ struct CrossFadeRecord {
 } // namespace
 
 Routine AnimatorAsyncPlayer::CoWaitCrossFade(Ref<Animator> animator, int layerNo) {
-    auto record = std::make_shared<CrossFadeRecord>();
-    record->startTime = engine::Time::realtimeSinceStartup();
+    // The record lives in this frame, which outlives the clip watch it waits on (the scheduler
+    // ends nested routines innermost first), so the watch reports through a plain pointer: the
+    // callback then fits its own storage and the wait allocates nothing.
+    CrossFadeRecord record;
+    record.startTime = engine::Time::realtimeSinceStartup();
+    CrossFadeRecord* into = &record;
     // Named rather than temporary: temporaries with destructors inside a co_yield expression
     // are not reliably destroyed once by g++ 12.
     AnimatorExtension::ClipCallback onClip =
-        [record](const std::shared_ptr<const engine::AnimationClip>& clip) { record->nextClip = clip; };
+        [into](const std::shared_ptr<const engine::AnimationClip>& clip) { into->nextClip = clip; };
     Routine watch = AnimatorExtension::CoGetNextClipInfoForCrossFade(animator, layerNo, std::move(onClip));
     co_yield std::move(watch);
     if (!animator) co_return;
     // While the fade runs this is still the state being left.
     engine::AnimatorStateInfo leaving = animator->GetCurrentAnimatorStateInfo(layerNo);
-    float elapsed = engine::Time::realtimeSinceStartup() - record->startTime;
-    float length = record->nextClip ? record->nextClip->length() : 0.0f;
+    float elapsed = engine::Time::realtimeSinceStartup() - record.startTime;
+    float length = record.nextClip ? record.nextClip->length() : 0.0f;
     // A state frozen at speed 0 would make the wait endless: wait the remainder unscaled.
     float speed = leaving.speed != 0.0f ? leaving.speed : 1.0f;
     float wait = (length - elapsed) / speed;

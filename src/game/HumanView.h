@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -111,6 +112,19 @@ private:
     engine::Transform& model() const;
 
     // Motions (HumanViewMotions.cpp).
+    /// A state name built without the heap ("SidePushed_LieFaceDown1_R" is past std::string's
+    /// inline capacity), held by value in the motion routines' frames.
+    class MotionName {
+    public:
+        MotionName(const char* text) { Append(text); }
+        MotionName& Append(const char* text);
+        MotionName& Append(int number);
+        std::string_view view() const { return {_text, _size}; }
+
+    private:
+        char _text[48] = {};
+        size_t _size = 0;
+    };
     engine::Routine CoIdle(std::function<void()> onComplete = nullptr);
     engine::Routine CoWalk(std::function<void()> onComplete = nullptr);
     engine::Routine CoRun(std::function<void()> onComplete = nullptr);
@@ -119,10 +133,11 @@ private:
     engine::Routine CoPushedLeftward(std::function<void()> onComplete = nullptr);
     engine::Routine CoPushedRightward(std::function<void()> onComplete = nullptr);
     engine::Routine CoPushedSideward(const char* side, State playing, std::function<void()> onComplete);
-    engine::Routine CoCommonAction(std::string motionName, int32_t count, std::function<void()> onComplete,
+    /// `motionName` and the other names are string literals: the routines keep the pointer.
+    engine::Routine CoCommonAction(const char* motionName, int32_t count, std::function<void()> onComplete,
                                    bool applyMotionPosition = true);
-    engine::Routine CoRandomPlay(int32_t motionNum, std::string motionName, bool applyMotionPosition);
-    engine::Routine CoCrossFade(std::string motionName);
+    engine::Routine CoRandomPlay(int32_t motionNum, const char* motionName, bool applyMotionPosition);
+    engine::Routine CoCrossFade(MotionName motionName);
     void LookForward();
 
     engine::Ref<engine::Animator> _animator;

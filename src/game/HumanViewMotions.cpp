@@ -7,6 +7,9 @@
 #include "core/Random.h"
 #include "game/HumanView.h"
 
+#include <cstdio>
+#include <string>
+
 namespace game {
 
 using engine::Routine;
@@ -22,17 +25,35 @@ void SetHeightZero(engine::Transform& t) {
 
 } // namespace
 
-Routine HumanView::CoCrossFade(std::string motionName) {
+HumanView::MotionName& HumanView::MotionName::Append(const char* text) {
+    while (*text && _size + 1 < sizeof(_text))
+        _text[_size++] = *text++;
+    return *this;
+}
+
+HumanView::MotionName& HumanView::MotionName::Append(int number) {
+    char digits[12];
+    int n = std::snprintf(digits, sizeof(digits), "%d", number);
+    return n > 0 ? Append(digits) : *this;
+}
+
+Routine HumanView::CoCrossFade(MotionName motionName) {
+    // By the state's hash where the controller has the state, so no name text is built; a state
+    // it lacks goes by name, and the animator's error names it.
+    int hash = engine::Animator::StringToHash(motionName.view());
+    engine::Animator* animator = _animator.get();
     // Named first: temporaries inside a co_yield expression are not reliably destroyed once by g++ 12.
-    Routine fade =
-        AnimatorExtension::CoCrossFadeInFixedTime(_animator, std::move(motionName), CrossFadeSeconds, 0);
+    Routine fade = !animator || animator->HasState(0, hash)
+                       ? AnimatorExtension::CoCrossFadeInFixedTime(_animator, hash, CrossFadeSeconds, 0)
+                       : AnimatorExtension::CoCrossFadeInFixedTime(_animator, std::string(motionName.view()),
+                                                                   CrossFadeSeconds, 0);
     co_yield std::move(fade);
 }
 
-Routine HumanView::CoRandomPlay(int32_t motionNum, std::string motionName, bool applyMotionPosition) {
+Routine HumanView::CoRandomPlay(int32_t motionNum, const char* motionName, bool applyMotionPosition) {
     int n = engine::Random::Range(1, motionNum);
     if (engine::Animator* a = _animator.get()) a->SetApplyRootMotion(applyMotionPosition);
-    Routine play = CoCrossFade(motionName + std::to_string(n));
+    Routine play = CoCrossFade(MotionName(motionName).Append(n));
     co_yield std::move(play);
 }
 
@@ -43,10 +64,10 @@ void HumanView::LookForward() {
     SetHeightZero(transform());
 }
 
-Routine HumanView::CoCommonAction(std::string motionName, int32_t count, std::function<void()> onComplete,
+Routine HumanView::CoCommonAction(const char* motionName, int32_t count, std::function<void()> onComplete,
                                   bool applyMotionPosition) {
     LookForward();
-    Routine play = CoRandomPlay(count, std::move(motionName), applyMotionPosition);
+    Routine play = CoRandomPlay(count, motionName, applyMotionPosition);
     co_yield std::move(play);
     if (onComplete) onComplete();
 }
@@ -90,7 +111,7 @@ Routine HumanView::CoNotice(std::function<void()> onComplete) {
     int n = engine::Random::Range(1, 3);
     if (engine::Animator* a = _animator.get()) a->SetApplyRootMotion(true);
     model().SetRotation(engine::Quat::LookRotation(worldForward * -1.0f, Vec3::Up()));
-    Routine fade = CoCrossFade("Notice" + std::to_string(n));
+    Routine fade = CoCrossFade(MotionName("Notice").Append(n));
     co_yield std::move(fade);
     model().SetRotation(engine::Quat::LookRotation(worldForward, Vec3::Up()));
     if (onComplete) onComplete();
@@ -118,18 +139,18 @@ Routine HumanView::CoPushedSideward(const char* side, State playing, std::functi
     int v = engine::Random::Range(1, 1);
     if (engine::Animator* anim = _animator.get()) anim->SetApplyRootMotion(true);
     if (a == 1) {
-        Routine stagger = CoCrossFade("SidePushed" + std::to_string(v) + side);
+        Routine stagger = CoCrossFade(MotionName("SidePushed").Append(v).Append(side));
         co_yield std::move(stagger);
         if (onComplete) onComplete();
         co_return;
     }
-    Routine fall = CoCrossFade("SidePushed_LieFaceDown" + std::to_string(v) + side);
+    Routine fall = CoCrossFade(MotionName("SidePushed_LieFaceDown").Append(v).Append(side));
     co_yield std::move(fall);
     // Getting up only if nothing (a death, say) has taken the person over meanwhile.
     if (_state == playing) {
         SetHeightZero(model());
         int w = engine::Random::Range(1, 1);
-        Routine rise = CoCrossFade("Rise_LieFaceDown" + std::to_string(w));
+        Routine rise = CoCrossFade(MotionName("Rise_LieFaceDown").Append(w));
         co_yield std::move(rise);
     }
     if (onComplete) onComplete();

@@ -1,0 +1,43 @@
+#pragma once
+// Recycles the small blocks routines churn through: coroutine frames, the scheduler's run states
+// and their routine stacks. Sizes are rounded up to buckets of 64 bytes; freed blocks wait on a
+// per-bucket free list for the next request of their size, so once a game has warmed up, starting
+// and finishing routines costs no heap allocation. Larger blocks go straight to the heap.
+//
+// Process-wide and thread-safe; each bucket keeps at most MaxCachedBytesPerBucket of free blocks
+// and hands the rest back to the heap. Under AddressSanitizer a waiting block is poisoned, so a
+// use after free is still reported.
+#include <cstddef>
+#include <new>
+
+namespace engine {
+
+class FramePool {
+public:
+    static constexpr std::size_t BucketBytes = 64;
+    static constexpr std::size_t BucketCount = 32; // blocks of up to 2 KiB are pooled
+    static constexpr std::size_t MaxCachedBytesPerBucket = 256 * 1024;
+
+    static void* Allocate(std::size_t size);
+    /// `size` is the size the block was allocated with.
+    static void Free(void* block, std::size_t size) noexcept;
+    /// Blocks waiting in the free lists (for tests and benchmarks).
+    static std::size_t cachedBlocks();
+};
+
+/// A standard allocator over FramePool, for containers and shared states that routines churn.
+template <class T> struct FramePoolAllocator {
+    using value_type = T;
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                  "FramePool blocks have the default alignment");
+
+    FramePoolAllocator() = default;
+    template <class U> FramePoolAllocator(const FramePoolAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) { return static_cast<T*>(FramePool::Allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FramePool::Free(p, n * sizeof(T)); }
+
+    template <class U> bool operator==(const FramePoolAllocator<U>&) const noexcept { return true; }
+};
+
+} // namespace engine
