@@ -212,6 +212,9 @@ class Course:
                 {"name": "Obstacles", "children": self.obstacles},
                 {"name": "Pins", "children": self.pins},
                 {"name": "Crowd", "children": crowd},
+                # The sea the course stands in, seen but not touched: the ball's water plane acts
+                # everywhere, the tagged volumes mark the stretches that pins can drop into.
+                box("Sea", (0, WATER_Y - 0.12, self.z / 2), (60, 0.1, self.z + 40), "Materials/Sea"),
                 {"name": "Goal", "components": [{"type": "GoalView", "id": "goal", "_entrance": {"ref": "entrance"}}],
                  "children": [
                      {"name": "Entrance", "position": [0, 1.5, r2(goal_z)],
@@ -329,13 +332,14 @@ def level(n):
     raise ValueError(n)
 
 
-def demo(n):
-    """A scene that shows the level from the start with a ball rolled straight down it."""
+def demo(n, first_water_z):
+    """A scene with a ball rolled straight down the level, its camera on the first water stretch."""
     name = f"Level{n:02d}"
+    camera_z = r2(first_water_z - 16)
     return {
         "name": f"{name} Demo",
         "children": [
-            {"name": "Main Camera", "tag": "MainCamera", "position": [7, 7, -7], "rotation": [26, -24, 0],
+            {"name": "Main Camera", "tag": "MainCamera", "position": [7, 7, camera_z], "rotation": [24, -24, 0],
              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 300,
                              "backgroundColor": [0.62, 0.78, 0.93]}]},
             {"name": "Directional Light", "rotation": [50, -30, 0],
@@ -362,7 +366,8 @@ def demo(n):
 
 
 MATERIALS = {
-    "Water": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.16, 0.46, 0.78]}},
+    "Sea": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.11, 0.36, 0.62]}},
+    "Water": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.22, 0.58, 0.86]}},
     "Bridge": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.62, 0.48, 0.34]}},
     "JumpBar": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.95, 0.62, 0.25]}},
     "Hurdle": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.94, 0.94, 0.94]}},
@@ -388,7 +393,8 @@ def main():
         tree = level(n)
         written += [os.path.join(CONTENT, folder, f"Level{n:02d}.json") for folder in ("Levels", "Demos")]
         write(written[-2], tree)
-        write(written[-1], demo(n))
+        first_water = next(c for c in tree["children"][0]["children"] if c["name"].startswith("Water"))
+        write(written[-1], demo(n, first_water["children"][-1]["position"][2]))
         crowd = next(c for c in tree["children"] if c["name"] == "Crowd")["children"]
         waters = [c for c in tree["children"][0]["children"] if c["name"].startswith("Water")]
         print(f"Level{n:02d}: {len(crowd)} people, {len(waters)} water stretches")
