@@ -1,0 +1,406 @@
+#!/usr/bin/env python3
+"""Writes the level templates content/Levels/Level01.json … Level08.json and a demonstration
+scene for each, content/Demos/Level01.json … Level08.json, that rolls a ball through it.
+
+A course runs down +z from the ball's start at the origin. Its floors have their top at y = 0 and
+are tagged "Floor". Water stretches are where the floor is missing: bridges, twin lanes or
+offset lanes cross them, and below lies water at y = -8 (the ball's water plane) with a trigger
+volume tagged "Water" that pins recognise. Full-width sections have rails; water stretches are
+open, so a ball that misses the lanes drops into the water, through the fail area that lies
+just above it. Obstacles carry the people's trigger volumes ("JumpTrigger",
+"HurdleJumpTrigger", "PassUnderTrigger") in front of what they see; pins stand in formations;
+people stand in groups or walk alone; the goal closes the course.
+
+Difficulty rises from level to level: longer courses, more people, more and narrower water
+stretches, and from Level04 on water under the course's centre line, so a ball that is not
+steered falls in.
+
+The output is the same on every run (each level has its own fixed seed).
+Regenerate after editing this file:  python3 tools/gen_levels.py
+"""
+import json
+import math
+import os
+import random
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.join(HERE, "..", "content")
+HALF_WIDTH = 4.5
+OBSTACLE_LAYER = 12  # src/game/CrowdLayers.h
+WATER_Y = -8.0       # the ball's water plane (src/game/PlayerView.h)
+START_Z = -6.0
+
+
+def r2(v):
+    return round(v, 2)
+
+
+def box(name, pos, scale, material, extra_components=(), **fields):
+    node = {"name": name, "position": [r2(p) for p in pos], "scale": [r2(s) for s in scale],
+            "components": [{"type": "MeshFilter", "mesh": "Builtin/Cube"},
+                           {"type": "MeshRenderer", "material": material}, *extra_components]}
+    node.update(fields)
+    return node
+
+
+class Course:
+    """Builds one level's tree section by section along +z."""
+
+    def __init__(self, name, seed):
+        self.name = name
+        self.rng = random.Random(seed)
+        self.z = START_Z
+        self.run_start = START_Z  # start of the current full-width floor
+        self.nodes = []
+        self.obstacles = []
+        self.pins = []
+        self.waters = []
+        self.spots = []           # where people may stand: (x0, x1, z0, z1)
+        self.stretch = 0
+        self.pin_count = 0
+        self.plain_scale = 1.0  # longer full-width sections give larger crowds room
+
+    # Full-width floor with rails, merged into one box per run between water stretches.
+    def close_run(self):
+        z0, z1 = self.run_start, self.z
+        if z1 - z0 <= 0:
+            return
+        mid, length = (z0 + z1) / 2, z1 - z0
+        n = len([x for x in self.nodes if x["name"].startswith("Floor")]) + 1
+        self.nodes.append(box(f"Floor {n:02d}", (0, -0.5, mid), (2 * HALF_WIDTH, 1, length), "Materials/Floor",
+                              [{"type": "BoxCollider"}], tag="Floor"))
+        for side, x in (("Left", -HALF_WIDTH - 0.1), ("Right", HALF_WIDTH + 0.1)):
+            self.nodes.append(box(f"Rail {side} {n:02d}", (x, 0.25, mid), (0.2, 0.5, length), "Materials/Rail",
+                                  [{"type": "BoxCollider"}]))
+
+    def plain(self, length, people=True):
+        length *= self.plain_scale
+        if people:
+            self.spots.append((-HALF_WIDTH + 0.6, HALF_WIDTH - 0.6, self.z + 2, self.z + length - 2))
+        self.z += length
+
+    def water(self, length, pieces):
+        """A stretch without floor but for `pieces`: (x0, x1, dz0, dz1) lanes, dz relative to the
+        stretch's start. Water spans the stretch below, wider than the course."""
+        self.close_run()
+        self.stretch += 1
+        z0 = self.z
+        children = []
+        for k, (x0, x1, a, b) in enumerate(pieces, 1):
+            children.append(box(f"Lane {k}", ((x0 + x1) / 2, -0.5, z0 + (a + b) / 2), (x1 - x0, 1, b - a),
+                                "Materials/Bridge", [{"type": "BoxCollider"}], tag="Floor"))
+        mid = z0 + length / 2
+        children.append(box("Surface", (0, WATER_Y - 0.05, mid), (40, 0.1, length + 4), "Materials/Water"))
+        children.append({"name": "Volume", "tag": "Water", "position": [0, WATER_Y - 0.5, r2(mid)],
+                         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [40, 1, r2(length + 4)]}]})
+        self.nodes.append({"name": f"Water Stretch {self.stretch:02d}", "children": children})
+        self.waters.append((z0, z0 + length, pieces))
+        self.z += length
+        self.run_start = self.z
+
+    def obstacle(self, kind, length=12):
+        """An obstacle in the middle of a full-width section, its trigger 1.5 units before it."""
+        z = self.z + length / 2
+        tag, parts = {
+            "jump": ("JumpTrigger", [("Bar", (0, 0.2), (8.8, 0.4, 0.4))]),
+            "hurdle": ("HurdleJumpTrigger", [("Post Left", (-4.2, 0.45), (0.15, 0.9, 0.15)),
+                                             ("Post Right", (4.2, 0.45), (0.15, 0.9, 0.15)),
+                                             ("Bar", (0, 0.85), (8.6, 0.12, 0.12))]),
+            "gate": ("PassUnderTrigger", [("Post Left", (-4.2, 0.7), (0.2, 1.4, 0.2)),
+                                          ("Post Right", (4.2, 0.7), (0.2, 1.4, 0.2)),
+                                          ("Bar", (0, 1.35), (8.6, 0.5, 0.3))]),
+        }[kind]
+        material = {"jump": "Materials/JumpBar", "hurdle": "Materials/Hurdle", "gate": "Materials/Gate"}[kind]
+        name = {"jump": "Jump Bar", "hurdle": "Hurdle", "gate": "Gate"}[kind]
+        self.obstacles.append({"name": f"{name} {len(self.obstacles) + 1:02d}", "children": [
+            {"name": "Trigger", "tag": tag, "layer": OBSTACLE_LAYER, "position": [0, 1, r2(z - 1.5)],
+             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [9, 2, 0.6]}]},
+            *[box(n, (x, y, z), s, material) for n, (x, y), s in parts]]})
+        self.spots.append((-HALF_WIDTH + 0.6, HALF_WIDTH - 0.6, self.z + 1, z - 3))
+        self.z += length
+
+    def pin_rack(self, x, rows, length=10):
+        """Pins in a triangle pointing at the ball, `rows` deep, standing in the section's middle."""
+        z = self.z + length / 2
+        rack = []
+        for row in range(rows):
+            for k in range(row + 1):
+                rack.append(self.pin(x + (k - row / 2) * 0.75, z + row * 0.7))
+        self.pins.append({"name": f"Pins {len(self.pins) + 1:02d}", "children": rack})
+        self.z += length
+
+    def pin(self, x, z):
+        self.pin_count += 1
+        n = self.pin_count
+        ids = {k: f"pin{n}{k}" for k in ("body", "main", "foot", "ball", "water")}
+        return {"name": f"Pin {n:02d}", "position": [r2(x), 0, r2(z)], "components": [
+            {"type": "Rigidbody", "id": ids["body"], "mass": 0.4, "drag": 0.1, "angularDrag": 0.2},
+            {"type": "CapsuleCollider", "id": ids["main"], "radius": 0.18, "height": 1.1, "center": [0, 0.55, 0]},
+            {"type": "PinView", "_rigidbody": {"ref": ids["body"]}, "_triggerHandler": {"ref": ids["ball"]},
+             "_waterTriggerHandler": {"ref": ids["water"]}, "_collider": {"ref": ids["main"]},
+             "_footCollider": {"ref": ids["foot"]}}], "children": [
+            {"name": "Foot", "components": [{"type": "BoxCollider", "id": ids["foot"], "size": [0.34, 0.1, 0.34],
+                                             "center": [0, 0.05, 0]}]},
+            {"name": "Ball Sensor", "components": [
+                {"type": "SphereCollider", "isTrigger": True, "radius": 0.9, "center": [0, 0.55, 0]},
+                {"type": "TriggerHandler", "id": ids["ball"]}]},
+            {"name": "Water Sensor", "components": [
+                {"type": "SphereCollider", "isTrigger": True, "radius": 0.15, "center": [0, 0.2, 0]},
+                {"type": "TriggerHandler", "id": ids["water"]}]},
+            {"name": "Shape", "position": [0, 0.55, 0], "scale": [0.34, 0.55, 0.34],
+             "components": [{"type": "MeshFilter", "mesh": "Builtin/Cylinder"},
+                            {"type": "MeshRenderer", "material": "Materials/Pin"}]},
+            {"name": "Stripe", "position": [0, 0.82, 0], "scale": [0.36, 0.05, 0.36],
+             "components": [{"type": "MeshFilter", "mesh": "Builtin/Cylinder"},
+                            {"type": "MeshRenderer", "material": "Materials/PinStripe"}]}]}
+
+    def people(self, count, group_share):
+        """`count` people on the full-width sections: groups of 2 to 5 standing closer than 2
+        units to one another, and walkers at least 2.05 units from anyone."""
+        rng = self.rng
+        spots = []
+        weights = [s[3] - s[2] for s in self.spots]
+
+        def area():
+            return rng.choices(self.spots, weights)[0]
+
+        def free(x, z, gap):
+            return all((x - a) ** 2 + (z - b) ** 2 > gap * gap for a, b in spots)
+
+        in_groups = int(count * group_share)
+        tries = 0
+        while len(spots) < in_groups:
+            tries += 1
+            if tries > 200000:
+                raise RuntimeError(f"{self.name}: no room for {in_groups} people in groups")
+            x0, x1, z0, z1 = area()
+            if z1 - z0 < 1:
+                continue
+            size = min(rng.randint(2, 5), in_groups - len(spots))
+            if size < 2:
+                size = 2
+            cx, cz = rng.uniform(x0 + 0.6, x1 - 0.6), rng.uniform(z0, z1)
+            if not free(cx, cz, 3.2 if tries < 5000 else 2.9):
+                continue
+            for k in range(size):
+                a = 2 * math.pi * k / size
+                spots.append((cx + 0.7 * math.cos(a), cz + 0.7 * math.sin(a)))
+        tries = 0
+        while len(spots) < count:
+            tries += 1
+            x0, x1, z0, z1 = area()
+            x, z = rng.uniform(x0, x1), rng.uniform(z0, z1)
+            if tries > 400000:
+                raise RuntimeError(f"{self.name}: no room for {count} people")
+            if free(x, z, 2.3 if tries < 20000 else 2.05):
+                spots.append((x, z))
+        return [{"name": f"Human{i:03d}", "template": "People/Human", "position": [r2(x), 0, r2(z)]}
+                for i, (x, z) in enumerate(spots, 1)]
+
+    def finish(self, people, group_share, goal_run=14):
+        goal_z = self.z + goal_run - 6
+        self.z += goal_run
+        self.close_run()
+        crowd = self.people(people, group_share)
+        return {
+            "name": self.name,
+            "components": [{"type": "LevelView", "_goal": {"ref": "goal"}}],
+            "children": [
+                {"name": "Course", "children": self.nodes},
+                {"name": "Obstacles", "children": self.obstacles},
+                {"name": "Pins", "children": self.pins},
+                {"name": "Crowd", "children": crowd},
+                # The sea the course stands in, seen but not touched: the ball's water plane acts
+                # everywhere, the tagged volumes mark the stretches that pins can drop into.
+                box("Sea", (0, WATER_Y - 0.12, self.z / 2), (60, 0.1, self.z + 40), "Materials/Sea"),
+                {"name": "Goal", "components": [{"type": "GoalView", "id": "goal", "_entrance": {"ref": "entrance"}}],
+                 "children": [
+                     {"name": "Entrance", "position": [0, 1.5, r2(goal_z)],
+                      "components": [{"type": "BoxCollider", "isTrigger": True, "size": [9, 3, 1]},
+                                     {"type": "TriggerHandler", "id": "entrance"}]},
+                     box("Post Left", (-3.9, 1.5, goal_z), (0.3, 3, 0.3), "Materials/Goal"),
+                     box("Post Right", (3.9, 1.5, goal_z), (0.3, 3, 0.3), "Materials/Goal"),
+                     box("Bar", (0, 3, goal_z), (8.1, 0.3, 0.3), "Materials/Goal")]},
+            ],
+        }
+
+
+# Lanes across a water stretch of length l: (x0, x1, dz0, dz1).
+def bridge(width, l, x=0.0):
+    return [(x - width / 2, x + width / 2, 0, l)]
+
+
+def twin(gap, l):
+    return [(-HALF_WIDTH, -gap / 2, 0, l), (gap / 2, HALF_WIDTH, 0, l)]
+
+
+def zigzag(width, l, shift):
+    """Lanes left, right, left, joined by full crossings 3 units long: the ball has to change
+    sides on the crossings."""
+    third = l / 3
+    left = (-shift - width / 2, -shift + width / 2)
+    right = (shift - width / 2, shift + width / 2)
+    across = (left[0], right[1])
+    return [(*left, 0, third - 1.5), (*across, third - 1.5, third + 1.5),
+            (*right, third + 1.5, 2 * third - 1.5), (*across, 2 * third - 1.5, 2 * third + 1.5),
+            (*left, 2 * third + 1.5, l)]
+
+
+def level(n):
+    c = Course(f"Level{n:02d}", 1000 + n)
+    c.plain_scale = 1.0 + 0.1 * (n - 1)
+    if n == 1:
+        c.plain(20); c.obstacle("jump"); c.plain(8)
+        c.water(10, bridge(7, 10))
+        c.plain(10); c.pin_rack(0, 3); c.obstacle("hurdle"); c.plain(8); c.obstacle("gate"); c.plain(8)
+        return c.finish(40, 0.55)
+    if n == 2:
+        c.plain(20); c.obstacle("hurdle"); c.plain(8)
+        c.water(12, bridge(6, 12))
+        c.plain(10); c.pin_rack(-1.5, 3); c.obstacle("jump"); c.plain(10)
+        c.water(10, bridge(6, 10))
+        c.plain(12); c.obstacle("gate"); c.plain(10)
+        return c.finish(60, 0.55)
+    if n == 3:
+        c.plain(18); c.obstacle("jump"); c.plain(8)
+        c.water(14, bridge(5, 14))
+        c.plain(10); c.pin_rack(1.5, 4); c.obstacle("hurdle"); c.plain(10)
+        c.water(12, bridge(4.5, 12, 0.8))
+        c.plain(12); c.obstacle("gate"); c.pin_rack(-1.5, 3); c.plain(8)
+        c.water(10, bridge(5, 10, -0.6))
+        c.plain(12)
+        return c.finish(85, 0.6)
+    if n == 4:
+        c.plain(16); c.obstacle("hurdle"); c.plain(8)
+        c.water(14, bridge(4, 14))
+        c.plain(10); c.obstacle("jump"); c.pin_rack(0, 4); c.plain(8)
+        c.water(14, twin(2.5, 14))
+        c.plain(12); c.obstacle("gate"); c.plain(8)
+        c.water(12, bridge(4, 12, 1.2))
+        c.plain(10); c.pin_rack(-1.8, 3); c.obstacle("jump"); c.plain(10)
+        return c.finish(110, 0.6)
+    if n == 5:
+        c.plain(16); c.obstacle("jump"); c.plain(8)
+        c.water(16, twin(3, 16))
+        c.plain(10); c.pin_rack(0, 4); c.obstacle("hurdle"); c.plain(8)
+        c.water(15, bridge(3.5, 15, -2.2))
+        c.plain(10); c.obstacle("gate"); c.plain(8)
+        c.water(18, zigzag(3.8, 18, 2.2))
+        c.plain(12); c.pin_rack(1.5, 4); c.obstacle("jump"); c.plain(8)
+        c.water(12, bridge(3.5, 12))
+        c.plain(12)
+        return c.finish(140, 0.6)
+    if n == 6:
+        c.plain(16); c.obstacle("hurdle"); c.plain(8)
+        c.water(16, bridge(3.5, 16, 2.2))
+        c.plain(10); c.obstacle("jump"); c.pin_rack(-1.5, 4); c.plain(8)
+        c.water(18, zigzag(3.5, 18, 2.2))
+        c.plain(10); c.obstacle("gate"); c.plain(8)
+        c.water(16, twin(3.5, 16))
+        c.plain(12); c.pin_rack(0, 4); c.obstacle("hurdle"); c.plain(8)
+        c.water(14, bridge(3, 14, -2.0))
+        c.plain(12); c.obstacle("jump"); c.plain(10)
+        return c.finish(175, 0.62)
+    if n == 7:
+        c.plain(14); c.obstacle("jump"); c.plain(8)
+        c.water(18, twin(4, 18))
+        c.plain(10); c.obstacle("gate"); c.pin_rack(1.8, 4); c.plain(8)
+        c.water(18, zigzag(3.2, 18, 2.4))
+        c.plain(10); c.obstacle("hurdle"); c.plain(8)
+        c.water(16, bridge(3, 16, 2.4))
+        c.plain(12); c.pin_rack(-1.5, 4); c.obstacle("jump"); c.plain(8)
+        c.water(16, bridge(3, 16, -2.4))
+        c.plain(10); c.obstacle("gate"); c.plain(8)
+        c.water(14, twin(4, 14))
+        c.plain(12)
+        return c.finish(220, 0.75)
+    if n == 8:
+        c.plain(14); c.obstacle("hurdle"); c.plain(8)
+        c.water(20, zigzag(3, 20, 2.5))
+        c.plain(10); c.obstacle("jump"); c.pin_rack(0, 4); c.plain(8)
+        c.water(18, twin(4.5, 18))
+        c.plain(10); c.obstacle("gate"); c.plain(8)
+        c.water(18, bridge(2.6, 18, 2.6))
+        c.plain(12); c.pin_rack(-1.8, 4); c.obstacle("hurdle"); c.plain(8)
+        c.water(20, zigzag(3, 20, 2.5))
+        c.plain(10); c.obstacle("jump"); c.plain(8)
+        c.water(16, bridge(2.6, 16, -2.6))
+        c.plain(12); c.pin_rack(1.5, 4); c.obstacle("gate"); c.plain(10)
+        return c.finish(280, 0.8)
+    raise ValueError(n)
+
+
+def demo(n, first_water_z):
+    """A scene with a ball rolled straight down the level, its camera on the first water stretch."""
+    name = f"Level{n:02d}"
+    camera_z = r2(first_water_z - 16)
+    return {
+        "name": f"{name} Demo",
+        "children": [
+            {"name": "Main Camera", "tag": "MainCamera", "position": [7, 7, camera_z], "rotation": [24, -24, 0],
+             "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 300,
+                             "backgroundColor": [0.62, 0.78, 0.93]}]},
+            {"name": "Directional Light", "rotation": [50, -30, 0],
+             "components": [{"type": "Light", "color": [1.0, 0.96, 0.9], "intensity": 0.9}]},
+            {"name": "Render Settings", "components": [
+                {"type": "RenderSettings", "ambientLight": [0.42, 0.45, 0.52], "fog": True,
+                 "fogColor": [0.62, 0.78, 0.93], "fogStartDistance": 45, "fogEndDistance": 160}]},
+            {"name": "Ball", "tag": "Player", "layer": 8, "position": [0, 0.5, -3], "components": [
+                {"type": "MeshFilter", "mesh": "Builtin/Sphere"},
+                {"type": "MeshRenderer", "material": "Materials/Ball"},
+                {"type": "Rigidbody", "id": "ball", "mass": 1, "drag": 0.05, "angularDrag": 0.05},
+                {"type": "SphereCollider", "radius": 0.5},
+                {"type": "PlayerView"}]},
+            {"name": "Fail Area", "position": [0, -8, 150], "components": [
+                {"type": "BoxCollider", "isTrigger": True, "size": [200, 2, 500]},
+                {"type": "TriggerHandler", "id": "fail"},
+                {"type": "FailArea", "id": "failArea", "_triggerHandler": {"ref": "fail"}}]},
+            {"name": "Level Root", "components": [
+                {"type": "LevelStepper", "_failArea": {"ref": "failArea"}, "_ball": {"ref": "ball"},
+                 "rollSpeed": 7}],
+             "children": [{"name": name, "template": f"Levels/{name}"}]},
+        ],
+    }
+
+
+MATERIALS = {
+    "Sea": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.11, 0.36, 0.62]}},
+    "Water": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.22, 0.58, 0.86]}},
+    "Bridge": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.62, 0.48, 0.34]}},
+    "JumpBar": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.95, 0.62, 0.25]}},
+    "Hurdle": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.94, 0.94, 0.94]}},
+    "Gate": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.55, 0.33, 0.75]}},
+    "Pin": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.97, 0.96, 0.93]}},
+    "PinStripe": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.86, 0.16, 0.18]}},
+}
+
+
+def write(path, tree):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(tree, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    written = []
+    for name, material in MATERIALS.items():
+        written.append(os.path.join(CONTENT, "Materials", name + ".json"))
+        write(written[-1], material)
+    for n in range(1, 9):
+        tree = level(n)
+        written += [os.path.join(CONTENT, folder, f"Level{n:02d}.json") for folder in ("Levels", "Demos")]
+        write(written[-2], tree)
+        first_water = next(c for c in tree["children"][0]["children"] if c["name"].startswith("Water"))
+        write(written[-1], demo(n, first_water["children"][-1]["position"][2]))
+        crowd = next(c for c in tree["children"] if c["name"] == "Crowd")["children"]
+        waters = [c for c in tree["children"][0]["children"] if c["name"].startswith("Water")]
+        print(f"Level{n:02d}: {len(crowd)} people, {len(waters)} water stretches")
+    # The repository's JSON layout.
+    subprocess.run([sys.executable, os.path.join(HERE, "format_json.py"), *written], check=True)
+
+
+if __name__ == "__main__":
+    main()
