@@ -142,23 +142,28 @@ void Scene::Disable(Component* c) {
 }
 
 void Scene::OnHierarchyActivation(SceneObject& root, bool active) {
-    // Hierarchy order: the object's components, then its children's, depth first.
-    std::vector<Component*> affected;
-    std::vector<SceneObject*> stack{&root};
-    std::vector<SceneObject*> order;
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
+    // Hierarchy order: the object's components, then its children's, depth first. The walk runs
+    // no hooks, so it reuses one pair of lists; the hooks may switch objects again, so each call
+    // keeps its components in its own segment of a shared list, read by index.
+    _walkStack.clear();
+    _walkOrder.clear();
+    _walkStack.push_back(&root);
+    while (!_walkStack.empty()) {
+        SceneObject* o = _walkStack.back();
+        _walkStack.pop_back();
         if (o != &root && !o->_activeSelf) continue; // an inactive child stays inactive
-        order.push_back(o);
+        _walkOrder.push_back(o);
         const auto& ch = o->transform().children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it)
-            stack.push_back(&(*it)->sceneObject());
+            _walkStack.push_back(&(*it)->sceneObject());
     }
-    for (SceneObject* o : order)
+    const size_t begin = _activationList.size();
+    for (SceneObject* o : _walkOrder)
         for (const auto& c : o->_components)
-            affected.push_back(c.get());
-    for (Component* c : affected) {
+            _activationList.push_back(c.get());
+    const size_t end = _activationList.size();
+    for (size_t i = begin; i < end; ++i) {
+        Component* c = _activationList[i];
         if (c->IsDestroyed()) continue;
         if (active) {
             if (_wakeSuspended > 0)
@@ -170,6 +175,7 @@ void Scene::OnHierarchyActivation(SceneObject& root, bool active) {
             if (c->_hadRoutines) _routines.StopAll(c); // deactivation ends routines, as destruction does
         }
     }
+    _activationList.resize(begin);
 }
 
 void Scene::DestroyComponentNow(Component* c) {

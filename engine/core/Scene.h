@@ -131,6 +131,10 @@ private:
     std::vector<std::unique_ptr<Component>> _freeComponents;
     int _wakeSuspended = 0;
     bool _tearingDown = false;
+    // Scratch of activation changes, kept so that switching objects on and off allocates nothing.
+    std::vector<SceneObject*> _walkStack;
+    std::vector<SceneObject*> _walkOrder;
+    std::vector<Component*> _activationList;
 };
 
 } // namespace engine
