@@ -25,6 +25,8 @@ import random
 import subprocess
 import sys
 
+from gen_test_level import stepped_scene
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..", "content")
 HALF_WIDTH = 4.5
@@ -336,33 +338,7 @@ def demo(n, first_water_z):
     """A scene with a ball rolled straight down the level, its camera on the first water stretch."""
     name = f"Level{n:02d}"
     camera_z = r2(first_water_z - 16)
-    return {
-        "name": f"{name} Demo",
-        "children": [
-            {"name": "Main Camera", "tag": "MainCamera", "position": [7, 7, camera_z], "rotation": [24, -24, 0],
-             "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 300,
-                             "backgroundColor": [0.62, 0.78, 0.93]}]},
-            {"name": "Directional Light", "rotation": [50, -30, 0],
-             "components": [{"type": "Light", "color": [1.0, 0.96, 0.9], "intensity": 0.9}]},
-            {"name": "Render Settings", "components": [
-                {"type": "RenderSettings", "ambientLight": [0.42, 0.45, 0.52], "fog": True,
-                 "fogColor": [0.62, 0.78, 0.93], "fogStartDistance": 45, "fogEndDistance": 160}]},
-            {"name": "Ball", "tag": "Player", "layer": 8, "position": [0, 0.5, -3], "components": [
-                {"type": "MeshFilter", "mesh": "Builtin/Sphere"},
-                {"type": "MeshRenderer", "material": "Materials/Ball"},
-                {"type": "Rigidbody", "id": "ball", "mass": 1, "drag": 0.05, "angularDrag": 0.05},
-                {"type": "SphereCollider", "radius": 0.5},
-                {"type": "PlayerView"}]},
-            {"name": "Fail Area", "position": [0, -8, 150], "components": [
-                {"type": "BoxCollider", "isTrigger": True, "size": [200, 2, 500]},
-                {"type": "TriggerHandler", "id": "fail"},
-                {"type": "FailArea", "id": "failArea", "_triggerHandler": {"ref": "fail"}}]},
-            {"name": "Level Root", "components": [
-                {"type": "LevelStepper", "_failArea": {"ref": "failArea"}, "_ball": {"ref": "ball"},
-                 "rollSpeed": 7}],
-             "children": [{"name": name, "template": f"Levels/{name}"}]},
-        ],
-    }
+    return stepped_scene(f"{name} Demo", name, [7, 7, camera_z], [24, -24, 0], 45, 160, [0, 0.5, -3], 150, 500)
 
 
 MATERIALS = {

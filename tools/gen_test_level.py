@@ -79,34 +79,40 @@ def level():
     }
 
 
-def crowd_run():
+def stepped_scene(name, level_name, camera_pos, camera_rot, fog_start, fog_end, ball_pos, fail_z, fail_length):
+    """A scene that rolls a ball through one level, stepped without the presenter, under a fixed
+    camera, with a fail slab just above the water plane."""
     return {
-        "name": "CrowdRun",
+        "name": name,
         "children": [
-            {"name": "Main Camera", "tag": "MainCamera", "position": [6, 5, 9], "rotation": [24, -22, 0],
+            {"name": "Main Camera", "tag": "MainCamera", "position": camera_pos, "rotation": camera_rot,
              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 300,
                              "backgroundColor": [0.62, 0.78, 0.93]}]},
             {"name": "Directional Light", "rotation": [50, -30, 0],
              "components": [{"type": "Light", "color": [1.0, 0.96, 0.9], "intensity": 0.9}]},
             {"name": "Render Settings", "components": [
                 {"type": "RenderSettings", "ambientLight": [0.42, 0.45, 0.52], "fog": True,
-                 "fogColor": [0.62, 0.78, 0.93], "fogStartDistance": 35, "fogEndDistance": 120}]},
-            {"name": "Ball", "tag": "Player", "layer": 8, "position": [0.3, 0.5, -4], "components": [
+                 "fogColor": [0.62, 0.78, 0.93], "fogStartDistance": fog_start, "fogEndDistance": fog_end}]},
+            {"name": "Ball", "tag": "Player", "layer": 8, "position": ball_pos, "components": [
                 {"type": "MeshFilter", "mesh": "Builtin/Sphere"},
                 {"type": "MeshRenderer", "material": "Materials/Ball"},
                 {"type": "Rigidbody", "id": "ball", "mass": 1, "drag": 0.05, "angularDrag": 0.05},
                 {"type": "SphereCollider", "radius": 0.5},
                 {"type": "PlayerView"}]},
-            {"name": "Fail Area", "position": [0, -8, 50], "components": [
-                {"type": "BoxCollider", "isTrigger": True, "size": [200, 2, 400]},
+            {"name": "Fail Area", "position": [0, -8, fail_z], "components": [
+                {"type": "BoxCollider", "isTrigger": True, "size": [200, 2, fail_length]},
                 {"type": "TriggerHandler", "id": "fail"},
                 {"type": "FailArea", "id": "failArea", "_triggerHandler": {"ref": "fail"}}]},
             {"name": "Level Root", "components": [
                 {"type": "LevelStepper", "_failArea": {"ref": "failArea"}, "_ball": {"ref": "ball"},
                  "rollSpeed": 7}],
-             "children": [{"name": "TestLevel", "template": "Levels/TestLevel"}]},
+             "children": [{"name": level_name, "template": f"Levels/{level_name}"}]},
         ],
     }
+
+
+def crowd_run():
+    return stepped_scene("CrowdRun", "TestLevel", [6, 5, 9], [24, -22, 0], 35, 120, [0.3, 0.5, -4], 50, 400)
 
 
 def main():
