@@ -21,8 +21,11 @@ constexpr int FingerId = 0;
 constexpr float LookAhead = 28.0f;
 /// Normalised forward drag per frame: about a quarter above cruising speed.
 constexpr float ForwardDrag = 0.006f;
-/// Sideways offset the careless bot steers to: beyond the course's edge.
+/// Sideways offset the careless bot steers to: beyond the course's edge, where the fail area is.
 constexpr float CarelessOffset = 12.0f;
+/// How far from the centre line the bot follows people: inside the 4.5 half-width of the decks,
+/// so chasing someone at the edge does not take the ball off a deck without rails.
+constexpr float SafeOffset = 3.5f;
 
 game::GameScene* FindGame(engine::Scene& scene) {
     for (engine::SceneObject* root : scene.roots())
@@ -130,7 +133,7 @@ void AutoplayBot::Update() {
         const float dz = p.z - ball.z;
         if (dz < 1.0f || dz > best) continue;
         best = dz;
-        targetX = p.x;
+        targetX = engine::Mathf::Clamp(p.x, -SafeOffset, SafeOffset);
     }
     if (_careless && ball.z > 15.0f) targetX = ball.x < 0.0f ? -CarelessOffset : CarelessOffset;
 

@@ -1,5 +1,6 @@
 #include "support/GameTest.h"
 
+#include "game/PlayerView.h"
 #include "physics/Rigidbody.h"
 
 using namespace engine;
@@ -15,6 +16,10 @@ TEST_F(DemoSceneTest, TheGameSceneLoadsWithoutErrorsAndThrowsTheBallDownTheCours
     StepSeconds(3.0f);
     EXPECT_TRUE(log.Contains("[Presenter] Start Level"));
     EXPECT_GT(ball->transform().position().z, 5.0f);
-    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.1f) << "the ball rolls on the level's floor";
+    // Down the chute by now: rolling on a floor or afloat, not sinking.
+    auto* view = ball->GetComponent<game::PlayerView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->onFloor() || view->enteredWater());
+    EXPECT_GT(ball->transform().position().y, -8.6f) << "the ball floats on the water";
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
 }

@@ -18,7 +18,6 @@ struct Course {
     int people = 0;
     int waterStretches = 0;
     float narrowestLane = 9;
-    bool centreFloored = true;
 };
 
 } // namespace
@@ -33,9 +32,6 @@ protected:
         c.waterStretches = int(Tagged("Water").size());
         for (Collider* f : Tagged("Floor"))
             c.narrowestLane = std::min(c.narrowestLane, f->bounds().size().x);
-        std::vector<Bounds> floors = FloorBounds();
-        for (float z = 0; z < c.length; z += 0.25f)
-            c.centreFloored = c.centreFloored && Floored(floors, 0, z);
         return c;
     }
 };
@@ -58,11 +54,17 @@ TEST_F(LevelContentTest, EveryLevelHasTheCourseTheGameAndTheCrowdExpect) {
             colours.insert({h->color.r, h->color.g, h->color.b});
         EXPECT_EQ(colours.size(), 4u);
 
-        // Floors carry colliders the ball rolls on; the goal stands on one.
+        // Floors carry colliders the ball rolls on, topped at one deck or the other (chutes and
+        // ramps reach down into the water from one); the goal stands on one, and the whole
+        // course lies between the fail volumes at its sides.
         std::vector<Bounds> floors = FloorBounds();
         ASSERT_FALSE(floors.empty());
-        for (const Bounds& b : floors)
-            EXPECT_NEAR(b.max().y, 0.0f, 1e-3f);
+        for (const Bounds& b : floors) {
+            EXPECT_TRUE(std::fabs(b.max().y - UpperDeck) < 0.01f || std::fabs(b.max().y - LowerDeck) < 0.01f)
+                << "a floor topped at y " << b.max().y;
+            EXPECT_LT(b.max().x, FailInnerX);
+            EXPECT_GT(b.min().x, -FailInnerX);
+        }
         EXPECT_TRUE(Floored(floors, 0, GoalZ()));
         for (Collider* f : Tagged("Floor"))
             EXPECT_FALSE(f->isTrigger()) << f->sceneObject().Path();
@@ -114,10 +116,8 @@ TEST_F(LevelContentTest, LevelsGrowLongerFullerAndWetterInOrder) {
         ASSERT_NE(Load(n), nullptr) << LevelName(n);
         courses.push_back(Read());
         const Course& c = courses.back();
-        std::printf(
-            "[Levels] %s: length %.0f, people %d, water stretches %d, narrowest lane %.2f, centre line %s\n",
-            LevelName(n).c_str(), c.length, c.people, c.waterStretches, c.narrowestLane,
-            c.centreFloored ? "floored" : "broken");
+        std::printf("[Levels] %s: length %.0f, people %d, water stretches %d, narrowest lane %.2f\n",
+                    LevelName(n).c_str(), c.length, c.people, c.waterStretches, c.narrowestLane);
         scene().Destroy(levelRoot);
         Step(1);
     }
@@ -128,11 +128,5 @@ TEST_F(LevelContentTest, LevelsGrowLongerFullerAndWetterInOrder) {
         EXPECT_GT(b.people, a.people);
         EXPECT_GE(b.waterStretches, a.waterStretches);
         EXPECT_LE(b.narrowestLane, a.narrowestLane);
-        // Once the centre line breaks it stays broken: a ball that is not steered falls in.
-        if (!a.centreFloored) {
-            EXPECT_FALSE(b.centreFloored);
-        }
     }
-    EXPECT_TRUE(courses.front().centreFloored);
-    EXPECT_FALSE(courses.back().centreFloored);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The game's level templates: loading one under a level root, reading its course from the
 // content (floors, water, obstacles, people), and a run that drives the ball through it the way
-// the presenter's physics step does, with a fail area just above the water.
+// the presenter's physics step does, with the game scene's fail area along both sides of the
+// course and far below it.
 #include "support/GameTest.h"
 
 #include "Views/TriggerHandler.h"
@@ -13,6 +14,7 @@
 #include "game/PlayerView.h"
 #include "physics/BoxCollider.h"
 #include "physics/Collider.h"
+#include "physics/Rigidbody.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,18 +60,36 @@ protected:
     }
     float GoalZ() const { return level->goal()->transform().Find("Entrance")->position().z; }
 
-    /// The ball from its template and a fail area covering the course just above the water,
-    /// stepped by a LevelStepper with the ball driven in every step as the presenter drives it:
-    /// thrown in the first step, then its steering force for `drag(ball)` and its buoyancy.
+    /// The decks' tops: the upper deck the ball starts on, and the lower one just above the water.
+    static constexpr float UpperDeck = 0.0f;
+    static constexpr float LowerDeck = -7.7f;
+    /// Where the fail volumes beside the course begin (content/Scene.json).
+    static constexpr float FailInnerX = 5.0f;
+
+    /// The ball from its template and the game scene's fail area, stepped by a LevelStepper
+    /// with the ball driven in every step as the presenter drives it: thrown in the first step,
+    /// then its steering force for `drag(ball)` and its buoyancy.
     void StartRun(std::function<engine::Vec2(game::PlayerView&)> drag) {
         engine::SceneObject* ballObject = Instantiate("Ball/Ball");
         ASSERT_NE(ballObject, nullptr);
         ball = ballObject->GetComponent<game::PlayerView>();
         engine::SceneObject* failObject = Create("Fail Area");
-        failObject->transform().SetPosition({0, -8, 150});
-        auto* volume = failObject->AddComponent<engine::BoxCollider>();
-        volume->SetSize({200, 2, 500});
-        volume->SetIsTrigger(true);
+        auto* body = failObject->AddComponent<engine::Rigidbody>();
+        body->SetIsKinematic(true);
+        body->SetUseGravity(false);
+        struct Part {
+            const char* name;
+            engine::Vec3 position, size;
+        };
+        for (const Part& part : {Part{"Bottom", {0, -20, 250}, {80, 8, 600}},
+                                 Part{"Left", {-FailInnerX - 4, -10, 250}, {8, 60, 600}},
+                                 Part{"Right", {FailInnerX + 4, -10, 250}, {8, 60, 600}}}) {
+            engine::SceneObject* o = Create(part.name, failObject);
+            o->transform().SetPosition(part.position);
+            auto* volume = o->AddComponent<engine::BoxCollider>();
+            volume->SetSize(part.size);
+            volume->SetIsTrigger(true);
+        }
         auto* handler = failObject->AddComponent<game::TriggerHandler>();
         fail = failObject->AddComponent<game::FailArea>();
         fail->SetTriggerHandler(handler);
