@@ -93,9 +93,6 @@ void HumanView::Start() {
         engine::Log::Error("[HumanView] " + path + ": _renderer is not set");
     }
 
-    // The ground the person was placed on: motions that end off the ground (a jump, a fall)
-    // set the person back to this height.
-    _groundHeight = transform().position().y;
     _escaping = false;
     _runningActionInterval = engine::Random::Range(MinRunActionInterval, MaxRunActionInterval);
     ChooseInitialState();

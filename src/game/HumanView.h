@@ -154,7 +154,6 @@ private:
     bool _dead = false;
     bool _playingRunningMotion = false;
     float _runningActionInterval = 10.0f;
-    float _groundHeight = 0.0f;
     engine::Ref<engine::Collider> _hitHumanCollider;
 };
 

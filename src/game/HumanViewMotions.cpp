@@ -19,8 +19,8 @@ namespace {
 
 constexpr float CrossFadeSeconds = 0.02f;
 
-void SetHeight(engine::Transform& t, float height) {
-    t.SetPosition(SetY(t.position(), height));
+void SetHeightZero(engine::Transform& t) {
+    t.SetPosition(SetY(t.position(), 0.0f));
 }
 
 } // namespace
@@ -60,8 +60,8 @@ Routine HumanView::CoRandomPlay(int32_t motionNum, const char* motionName, bool 
 void HumanView::LookForward() {
     engine::Transform& m = model();
     m.SetRotation(engine::Quat::LookRotation(worldForward, Vec3::Up()));
-    SetHeight(m, _groundHeight);
-    SetHeight(transform(), _groundHeight);
+    SetHeightZero(m);
+    SetHeightZero(transform());
 }
 
 Routine HumanView::CoCommonAction(const char* motionName, int32_t count, std::function<void()> onComplete,
@@ -119,8 +119,8 @@ Routine HumanView::CoNotice(std::function<void()> onComplete) {
 
 Routine HumanView::CoDie(std::function<void()> onComplete) {
     if (_material) _material->SetColor({color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, color.a});
-    SetHeight(model(), _groundHeight);
-    SetHeight(transform(), _groundHeight);
+    SetHeightZero(model());
+    SetHeightZero(transform());
     Routine play = CoRandomPlay(2, "Die", true);
     co_yield std::move(play);
     if (onComplete) onComplete();
@@ -148,7 +148,7 @@ Routine HumanView::CoPushedSideward(const char* side, State playing, std::functi
     co_yield std::move(fall);
     // Getting up only if nothing (a death, say) has taken the person over meanwhile.
     if (_state == playing) {
-        SetHeight(model(), _groundHeight);
+        SetHeightZero(model());
         int w = engine::Random::Range(1, 1);
         Routine rise = CoCrossFade(MotionName("Rise_LieFaceDown").Append(w));
         co_yield std::move(rise);

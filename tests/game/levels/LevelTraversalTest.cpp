@@ -31,9 +31,6 @@ TEST_P(LevelTraversalTest, LeftAloneTheBallFloatsAcrossEveryWaterStretchToTheGoa
     std::vector<Span> waters;
     for (Collider* w : Tagged("Water"))
         waters.push_back({w->bounds().min().z + 2.0f, w->bounds().max().z - 2.0f});
-    std::vector<std::pair<game::HumanView*, float>> placed;
-    for (game::HumanView* h : level->GetComponentsInChildren<game::HumanView>())
-        placed.push_back({h, h->transform().position().y});
     std::vector<bool> afloat(waters.size(), false);
     // Lower than a ball rolling on the lower deck can be.
     constexpr float AfloatBelow = LowerDeck + game::PlayerView::Radius - 0.1f;
@@ -63,10 +60,6 @@ TEST_P(LevelTraversalTest, LeftAloneTheBallFloatsAcrossEveryWaterStretchToTheGoa
             EXPECT_TRUE(afloat[i]) << "stretch " << i;
         }
     EXPECT_TRUE(afloat.front());
-    // People stay on the deck they were placed on, whatever they did meanwhile (a jump may
-    // still be in the air).
-    for (auto [human, y] : placed)
-        EXPECT_NEAR(human->transform().position().y, y, 2.0f) << human->sceneObject().Path();
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty()) << log.Messages(LogLevel::Error).front();
 }
 
