@@ -9,6 +9,7 @@
 #include "game/HumanView.h"
 #include "game/PaintMixer.h"
 #include "input/Input.h"
+#include "physics/Collider.h"
 #include "runtime/Screen.h"
 
 #include <cmath>
@@ -23,6 +24,10 @@ constexpr float LookAhead = 28.0f;
 constexpr float ForwardDrag = 0.006f;
 /// Sideways offset the careless bot steers to: beyond the course's edge, where the fail area is.
 constexpr float CarelessOffset = 12.0f;
+/// Below this height the ball is in the water, not on a deck or a lane.
+constexpr float AfloatBelow = -6.0f;
+/// How far inside a ramp's edges the bot steers a ball afloat.
+constexpr float RampMargin = 0.8f;
 /// How far from the centre line the bot follows people: inside the 4.5 half-width of the decks,
 /// so chasing someone at the edge does not take the ball off a deck without rails.
 constexpr float SafeOffset = 3.5f;
@@ -104,9 +109,12 @@ void AutoplayBot::Update() {
         engine::Log::Info(std::string("[Autoplay] Level ") + (rule.isCompletedLevel() ? "won" : "lost") +
                           " (won " + std::to_string(_won) + ", lost " + std::to_string(_lost) + ")");
     }
-    if (playing && !_wasPlaying) _careless = Next() % 100 < CarelessPercent;
-    _wasPlaying = playing;
     game::LevelView* level = presenter.level();
+    if (playing && !_wasPlaying) {
+        _careless = Next() % 100 < CarelessPercent;
+        if (level) FindRamps(*level);
+    }
+    _wasPlaying = playing;
     if (!playing || !level) {
         Release();
         return;
@@ -135,6 +143,13 @@ void AutoplayBot::Update() {
         best = dz;
         targetX = engine::Mathf::Clamp(p.x, -SafeOffset, SafeOffset);
     }
+    if (ball.y < AfloatBelow) {
+        // The ramp out of this pool: the first one whose top lies ahead.
+        const Ramp* ramp = nullptr;
+        for (const Ramp& r : _ramps)
+            if (r.z1 > ball.z && (!ramp || r.z1 < ramp->z1)) ramp = &r;
+        if (ramp) targetX = engine::Mathf::Clamp(ball.x, ramp->x0 + RampMargin, ramp->x1 - RampMargin);
+    }
     if (_careless && ball.z > 15.0f) targetX = ball.x < 0.0f ? -CarelessOffset : CarelessOffset;
 
     // The sideways drag that brings the ball's sideways speed halfway to one that closes the
@@ -151,6 +166,16 @@ void AutoplayBot::Update() {
     }
     _finger = next;
     engine::Input::MoveTouch(FingerId, _finger);
+}
+
+void AutoplayBot::FindRamps(game::LevelView& level) {
+    // Once per level: the ramps are the slabs named so in each pool.
+    _ramps.clear();
+    for (engine::Collider* c : level.GetComponentsInChildren<engine::Collider>())
+        if (!c->isTrigger() && c->sceneObject().name() == "Ramp") {
+            engine::Bounds b = c->bounds();
+            _ramps.push_back({b.min().x, b.max().x, b.max().z});
+        }
 }
 
 uint64_t AutoplayBot::StateHash() const {

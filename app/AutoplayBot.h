@@ -1,14 +1,16 @@
 #pragma once
 // Plays the game as a finger would: it presses on the screen and drags through the engine's
 // input, steering the ball toward the nearest person ahead and otherwise toward the goal, a
-// little faster than cruising. Now and then, as drawn from its own seeded generator, it lets
-// a level slip by steering off the course, so a long run wins most levels and loses some.
+// little faster than cruising; afloat in a pool, it steers onto the ramp out of it. Now and then, as drawn
+// from its own seeded generator, it lets a level slip by steering off the course, so a long run wins most
+// levels and loses some.
 #include "core/Component.h"
 #include "core/Ref.h"
 #include "core/Vec2.h"
 #include "game/GameScene.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 class Scene;
@@ -31,7 +33,13 @@ public:
     void Update() override;
 
 private:
+    /// Where a ramp out of a pool lies: across (x) and along the course (z).
+    struct Ramp {
+        float x0, x1, z1;
+    };
+
     uint32_t Next();
+    void FindRamps(game::LevelView& level);
     void Press(engine::Vec2 at);
     void Release();
 
@@ -41,6 +49,7 @@ private:
     bool _careless = false;
     bool _down = false;
     engine::Vec2 _finger;
+    std::vector<Ramp> _ramps;
     int _won = 0;
     int _lost = 0;
 };

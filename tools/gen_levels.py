@@ -3,22 +3,22 @@
 content/LevelModels/Level01.json …, and for each a demonstration scene, content/Demos/Level01.json
 …: the game scene (content/Scene.json) with that one level in its list.
 
-A course runs down +z from the ball's start at the origin, in two decks. The upper deck has its
-floor's top at y = 0; a chute leads from it down into the sea, whose surface is the ball's water
-plane at y = -8, and the ball floats across that first water stretch to a ramp up onto the lower
-deck, whose top lies just above the water. Further water stretches on the lower deck are gaps in
-its floor, some crossed by lanes, each ending at a ramp. Floors, chutes, lanes and ramps are
-tagged "Floor"; every stretch has a trigger volume tagged "Water" that pins recognise.
-Full-width deck sections have rails up to the later levels; water stretches are open at the
-sides, and the game scene's fail area lies along both sides of the course (and far below it),
-so a ball that drifts off the course is lost while one in the water floats on. Obstacles carry
-the people's trigger volumes ("JumpTrigger", "HurdleJumpTrigger", "PassUnderTrigger") in front of
-what they see; pins stand in formations; people stand in groups or walk alone; the goal closes
-the course.
+A course runs down +z from the ball's start at the origin. Its decks have their top at y = 0 and
+are tagged "Floor"; people stand on them, and the trail is drawn at their height. Water stretches
+are pools sunk into the course: the deck stops, the ball drops into the water, whose surface is
+the ball's water plane at y = -8, floats across and climbs a ramp back onto the deck (ramps are
+not "Floor", so the trail waits for the deck). Lanes on the deck's level may cross a pool: one
+that stops short throws the ball down into the water or onto the ramp, one that reaches the far
+side runs over it beside the ramp. Every pool has a trigger volume tagged "Water" that pins recognise. Decks have
+rails up to the first pool, and on every deck up to Level04; pools are open at the sides. The
+game scene's fail area lies along both sides of the course (and far below it), so a ball that
+leaves the course sideways is lost while one in a pool floats on. Obstacles carry the people's
+trigger volumes ("JumpTrigger", "HurdleJumpTrigger", "PassUnderTrigger") in front of what they
+see; pins stand in formations; people stand in groups or walk alone; the goal closes the course.
 
-Difficulty rises from level to level: longer courses, more people, more water stretches with
-narrower lanes, and from Level05 on no rails on the lower deck, so a ball steered after people
-at the edge can drop off the side.
+Difficulty rises from level to level: longer courses, more people, more pools with narrower
+lanes, and from Level05 on decks without rails after the first pool, so a ball steered after
+people at the edge can drop off the side.
 
 The output is the same on every run (each level has its own fixed seed).
 Regenerate after editing this file:  python3 tools/gen_levels.py
@@ -35,14 +35,13 @@ CONTENT = os.path.join(HERE, "..", "content")
 HALF_WIDTH = 4.5
 OBSTACLE_LAYER = 12  # src/game/CrowdLayers.h
 WATER_Y = -8.0       # the ball's water plane (src/game/PlayerView.h)
-# The lower deck's top: 0.3 above the water, so a ball rolling on it (centre 0.5 higher) is
-# clear of the water's reach (0.5 above the plane) and keeps its speed.
-LOW_Y = -7.7
-# Where chutes end and ramps begin: under the water, so the ball meets them afloat.
+# Where ramps out of the water begin: under it, so the ball meets them afloat.
 UNDER_Y = -9.0
+RAMP_LENGTH = 18.0
+# Every ramp takes in the centre line this far to either side, so a ball that is not steered
+# floats onto it.
+RAMP_CENTRE = 1.25
 START_Z = -6.0
-CHUTE_LENGTH = 24.0
-RAMP_LENGTH = 6.0
 
 
 def r2(v):
@@ -60,45 +59,38 @@ def box(name, pos, scale, material, extra_components=(), rotation=None, **fields
     return node
 
 
-def slope(name, z0, y0, z1, y1, width, material, rails):
-    """A floor whose top runs straight from (z0, y0) to (z1, y1) across the course's full
-    width, 1 unit thick, with rails along its sides if asked."""
+def slope(name, z0, y0, z1, y1, x0, x1, material):
+    """A slab 1 unit thick from x0 to x1 whose top runs straight from (z0, y0) to (z1, y1).
+    Not tagged "Floor": the trail follows the ball at the decks' height, so it is drawn only
+    while the ball rolls on a deck."""
     length = math.hypot(z1 - z0, y1 - y0)
     pitch = math.atan2(y0 - y1, z1 - z0)  # turning about +x tips the forward end down
     normal = (math.cos(pitch), math.sin(pitch))  # (y, z) of the top face's normal
     top_y, top_z = (y0 + y1) / 2, (z0 + z1) / 2
     rotation = (math.degrees(pitch), 0, 0)
-    nodes = [box(name, (0, top_y - 0.5 * normal[0], top_z - 0.5 * normal[1]), (width, 1, length), material,
-                 [{"type": "BoxCollider"}], rotation, tag="Floor")]
-    if rails:
-        for side, x in (("Left", -HALF_WIDTH - 0.1), ("Right", HALF_WIDTH + 0.1)):
-            nodes.append(box(f"{name} Rail {side}", (x, top_y + 0.25 * normal[0], top_z + 0.25 * normal[1]),
-                             (0.2, 0.5, length), "Materials/Rail", [{"type": "BoxCollider"}], rotation))
-    return nodes
+    return box(name, ((x0 + x1) / 2, top_y - 0.5 * normal[0], top_z - 0.5 * normal[1]), (x1 - x0, 1, length),
+               material, [{"type": "BoxCollider"}], rotation)
 
 
 class Course:
     """Builds one level's tree section by section along +z."""
 
-    def __init__(self, name, seed, low_rails=True):
+    def __init__(self, name, seed, rails_after_water=True):
         self.name = name
         self.rng = random.Random(seed)
         self.z = START_Z
-        self.y = 0.0              # the current deck's top
-        self.low_rails = low_rails
+        self.rails = True         # whether the current deck has rails
+        self.rails_after_water = rails_after_water
         self.run_start = START_Z  # start of the current full-width floor
         self.nodes = []
         self.obstacles = []
         self.pins = []
-        self.spots = []           # where people may stand: (x0, x1, z0, z1, y)
+        self.spots = []           # where people may stand: (x0, x1, z0, z1)
         self.stretch = 0
         self.pin_count = 0
         self.floors = 0
         self.first_water_z = None
         self.plain_scale = 1.0  # longer full-width sections give larger crowds room
-
-    def rails(self):
-        return self.y == 0.0 or self.low_rails
 
     # Full-width floor, with rails where the deck has them, merged into one box per run between
     # water stretches.
@@ -109,55 +101,69 @@ class Course:
         mid, length = (z0 + z1) / 2, z1 - z0
         self.floors += 1
         n = self.floors
-        self.nodes.append(box(f"Floor {n:02d}", (0, self.y - 0.5, mid), (2 * HALF_WIDTH, 1, length),
+        self.nodes.append(box(f"Floor {n:02d}", (0, -0.5, mid), (2 * HALF_WIDTH, 1, length),
                               "Materials/Floor", [{"type": "BoxCollider"}], tag="Floor"))
-        if self.rails():
+        if self.rails:
             for side, x in (("Left", -HALF_WIDTH - 0.1), ("Right", HALF_WIDTH + 0.1)):
-                self.nodes.append(box(f"Rail {side} {n:02d}", (x, self.y + 0.25, mid), (0.2, 0.5, length),
+                self.nodes.append(box(f"Rail {side} {n:02d}", (x, 0.25, mid), (0.2, 0.5, length),
                                       "Materials/Rail", [{"type": "BoxCollider"}]))
 
     def plain(self, length, people=True):
         length *= self.plain_scale
         if people:
-            self.spots.append((-HALF_WIDTH + 0.6, HALF_WIDTH - 0.6, self.z + 2, self.z + length - 2, self.y))
+            self.spots.append((-HALF_WIDTH + 0.6, HALF_WIDTH - 0.6, self.z + 2, self.z + length - 2))
         self.z += length
 
     def water(self, length, pieces=()):
-        """A water stretch `length` long. From the upper deck a chute leads down into it first;
-        on the lower deck the floor just stops. `pieces` are lanes on the lower deck's level
-        across it: (x0, x1, dz0, dz1), dz relative to the stretch's start. A ramp under the water
-        at its end leads up onto the lower deck."""
+        """A pool `length` long sunk into the course: the deck stops, the ball drops into the
+        water and floats across it to a ramp that leads back up onto the deck. `pieces` are
+        lanes on the deck's level across the pool and over the ramp: (x0, x1, dz0, dz1), dz
+        relative to the pool's start. The ramp lies in the widest room beside the lanes that
+        reach over it."""
         self.close_run()
         self.stretch += 1
-        children = []
-        if self.y == 0.0:
-            assert not pieces, "lanes at the lower deck's level would block the chute"
-            children += slope("Chute", self.z, 0.0, self.z + CHUTE_LENGTH, UNDER_Y, 2 * HALF_WIDTH,
-                              "Materials/Floor", True)
-            self.z += CHUTE_LENGTH
         z0 = self.z
-        if self.first_water_z is None:
-            self.first_water_z = z0
+        end = z0 + length + RAMP_LENGTH
+        children = []
+        over_ramp = []
         for k, (x0, x1, a, b) in enumerate(pieces, 1):
             if b >= length:
                 b = length + RAMP_LENGTH  # on over the ramp, to the deck beyond
-            children.append(box(f"Lane {k}", ((x0 + x1) / 2, LOW_Y - 0.5, z0 + (a + b) / 2), (x1 - x0, 1, b - a),
+                over_ramp.append((x0, x1))
+            children.append(box(f"Lane {k}", ((x0 + x1) / 2, -0.5, z0 + (a + b) / 2), (x1 - x0, 1, b - a),
                                 "Materials/Bridge", [{"type": "BoxCollider"}], tag="Floor"))
-        children += slope("Ramp", z0 + length, UNDER_Y, z0 + length + RAMP_LENGTH, LOW_Y, 2 * HALF_WIDTH,
-                          "Materials/Bridge", False)
-        mid = z0 + length / 2
-        children.append(box("Surface", (0, WATER_Y - 0.05, mid), (40, 0.1, length + 4), "Materials/Water"))
+        # The room beside the lanes over the ramp, each lane given half a ball's clearance.
+        edges, x = [], -HALF_WIDTH
+        for x0, x1 in sorted(over_ramp):
+            edges.append((x, x0 - 0.6))
+            x = max(x, x1 + 0.6)
+        edges.append((x, HALF_WIDTH))
+        rx0, rx1 = max(edges, key=lambda e: e[1] - e[0])
+        assert rx0 <= -RAMP_CENTRE and rx1 >= RAMP_CENTRE, (self.name, self.stretch, rx0, rx1)
+        children.append(slope("Ramp", z0 + length, UNDER_Y, end, 0.0, rx0, rx1, "Materials/Ramp"))
+        mid = (z0 + end) / 2
+        children.append(box("Surface", (0, WATER_Y - 0.05, mid), (40, 0.1, end - z0 + 4), "Materials/Water"))
         children.append({"name": "Volume", "tag": "Water", "position": [0, WATER_Y - 0.5, r2(mid)],
-                         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [40, 1, r2(length + 4)]}]})
+                         "components": [{"type": "BoxCollider", "isTrigger": True,
+                                         "size": [40, 1, r2(end - z0 + 4)]}]})
+        # The pool's walls, reaching well below the water so that a ball afloat stays in the
+        # pool until it takes the ramp: under the decks at both ends, and banks beside the ramp
+        # up to the lanes over it, so that the ramp runs in a trench.
+        for name, z in (("Wall Near", z0 - 0.5), ("Wall Far", end + 0.5)):
+            children.append(box(name, (0, -6.5, z), (2 * HALF_WIDTH, 11, 1), "Materials/Wall",
+                                [{"type": "BoxCollider"}]))
+        for name, (x0, x1) in (("Bank Left", (-HALF_WIDTH, rx0)), ("Bank Right", (rx1, HALF_WIDTH))):
+            if x1 - x0 > 0.01:
+                children.append(box(name, ((x0 + x1) / 2, -6.5, z0 + length + RAMP_LENGTH / 2),
+                                    (x1 - x0, 11, RAMP_LENGTH), "Materials/Wall", [{"type": "BoxCollider"}]))
         self.nodes.append({"name": f"Water Stretch {self.stretch:02d}", "children": children})
-        self.z += length + RAMP_LENGTH
-        self.y = LOW_Y
+        self.z = end
         self.run_start = self.z
+        self.rails = self.rails_after_water
 
     def obstacle(self, kind, length=12):
         """An obstacle in the middle of a full-width section, its trigger 1.5 units before it."""
         z = self.z + length / 2
-        y = self.y
         tag, parts = {
             "jump": ("JumpTrigger", [("Bar", (0, 0.2), (8.8, 0.4, 0.4))]),
             "hurdle": ("HurdleJumpTrigger", [("Post Left", (-4.2, 0.45), (0.15, 0.9, 0.15)),
@@ -170,10 +176,10 @@ class Course:
         material = {"jump": "Materials/JumpBar", "hurdle": "Materials/Hurdle", "gate": "Materials/Gate"}[kind]
         name = {"jump": "Jump Bar", "hurdle": "Hurdle", "gate": "Gate"}[kind]
         self.obstacles.append({"name": f"{name} {len(self.obstacles) + 1:02d}", "children": [
-            {"name": "Trigger", "tag": tag, "layer": OBSTACLE_LAYER, "position": [0, r2(y + 1), r2(z - 1.5)],
+            {"name": "Trigger", "tag": tag, "layer": OBSTACLE_LAYER, "position": [0, 1, r2(z - 1.5)],
              "components": [{"type": "BoxCollider", "isTrigger": True, "size": [9, 2, 0.6]}]},
-            *[box(n, (x, y + dy, z), s, material) for n, (x, dy), s in parts]]})
-        self.spots.append((-HALF_WIDTH + 0.6, HALF_WIDTH - 0.6, self.z + 1, z - 3, y))
+            *[box(n, (x, y, z), s, material) for n, (x, y), s in parts]]})
+        self.spots.append((-HALF_WIDTH + 0.6, HALF_WIDTH - 0.6, self.z + 1, z - 3))
         self.z += length
 
     def pin_rack(self, x, rows, length=10):
@@ -190,7 +196,7 @@ class Course:
         self.pin_count += 1
         n = self.pin_count
         ids = {k: f"pin{n}{k}" for k in ("body", "main", "foot", "ball", "water")}
-        return {"name": f"Pin {n:02d}", "position": [r2(x), r2(self.y), r2(z)], "components": [            {"type": "Rigidbody", "id": ids["body"], "mass": 0.4, "drag": 0.1, "angularDrag": 0.2},
+        return {"name": f"Pin {n:02d}", "position": [r2(x), 0, r2(z)], "components": [            {"type": "Rigidbody", "id": ids["body"], "mass": 0.4, "drag": 0.1, "angularDrag": 0.2},
             {"type": "CapsuleCollider", "id": ids["main"], "radius": 0.18, "height": 1.1, "center": [0, 0.55, 0]},
             {"type": "PinView", "_rigidbody": {"ref": ids["body"]}, "_triggerHandler": {"ref": ids["ball"]},
              "_waterTriggerHandler": {"ref": ids["water"]}, "_collider": {"ref": ids["main"]},
@@ -219,7 +225,7 @@ class Course:
 
         def area():
             return rng.choices(self.spots, weights)[0]
-        placed = []
+
 
         def free(x, z, gap):
             return all((x - a) ** 2 + (z - b) ** 2 > gap * gap for a, b in spots)
@@ -230,7 +236,7 @@ class Course:
             tries += 1
             if tries > 200000:
                 raise RuntimeError(f"{self.name}: no room for {in_groups} people in groups")
-            x0, x1, z0, z1, y = area()
+            x0, x1, z0, z1 = area()
             if z1 - z0 < 1:
                 continue
             size = min(rng.randint(2, 5), in_groups - len(spots))
@@ -242,25 +248,22 @@ class Course:
             for k in range(size):
                 a = 2 * math.pi * k / size
                 spots.append((cx + 0.7 * math.cos(a), cz + 0.7 * math.sin(a)))
-                placed.append(y)
         tries = 0
         while len(spots) < count:
             tries += 1
-            x0, x1, z0, z1, y = area()
+            x0, x1, z0, z1 = area()
             x, z = rng.uniform(x0, x1), rng.uniform(z0, z1)
             if tries > 400000:
                 raise RuntimeError(f"{self.name}: no room for {count} people")
             if free(x, z, 2.3 if tries < 20000 else 2.05):
                 spots.append((x, z))
-                placed.append(y)
-        return [{"name": f"Human{i:03d}", "template": "People/Human", "position": [r2(x), r2(y), r2(z)]}
-                for i, ((x, z), y) in enumerate(zip(spots, placed), 1)]
+        return [{"name": f"Human{i:03d}", "template": "People/Human", "position": [r2(x), 0, r2(z)]}
+                for i, (x, z) in enumerate(spots, 1)]
 
     def finish(self, people, group_share, goal_run=14):
         goal_z = self.z + goal_run - 6
         self.z += goal_run
         self.close_run()
-        y = self.y
         crowd = self.people(people, group_share)
         return {
             "name": self.name,
@@ -275,120 +278,126 @@ class Course:
                 box("Sea", (0, WATER_Y - 0.12, self.z / 2), (60, 0.1, self.z + 40), "Materials/Sea"),
                 {"name": "Goal", "components": [{"type": "GoalView", "id": "goal", "_entrance": {"ref": "entrance"}}],
                  "children": [
-                     {"name": "Entrance", "position": [0, r2(y + 1.5), r2(goal_z)],
+                     {"name": "Entrance", "position": [0, 1.5, r2(goal_z)],
                       "components": [{"type": "BoxCollider", "isTrigger": True, "size": [9, 3, 1]},
                                      {"type": "TriggerHandler", "id": "entrance"}]},
-                     box("Post Left", (-3.9, y + 1.5, goal_z), (0.3, 3, 0.3), "Materials/Goal"),
-                     box("Post Right", (3.9, y + 1.5, goal_z), (0.3, 3, 0.3), "Materials/Goal"),
-                     box("Bar", (0, y + 3, goal_z), (8.1, 0.3, 0.3), "Materials/Goal")]},
+                     box("Post Left", (-3.9, 1.5, goal_z), (0.3, 3, 0.3), "Materials/Goal"),
+                     box("Post Right", (3.9, 1.5, goal_z), (0.3, 3, 0.3), "Materials/Goal"),
+                     box("Bar", (0, 3, goal_z), (8.1, 0.3, 0.3), "Materials/Goal")]},
             ],
         }
 
 
-# Lanes across a water stretch of length l: (x0, x1, dz0, dz1).
+# Lanes across a pool of length l: (x0, x1, dz0, dz1). A lane that reaches the pool's end goes
+# on over the ramp; one that stops short throws the ball down before it.
 def bridge(width, l, x=0.0):
-    return [(x - width / 2, x + width / 2, 0, l)]
+    """One lane along the pool, ending 4 units short of its far end."""
+    return [(x - width / 2, x + width / 2, 0, l - 4)]
 
 
 def twin(gap, l):
+    """Two lanes along the sides, over the ramp between them."""
     return [(-HALF_WIDTH, -gap / 2, 0, l), (gap / 2, HALF_WIDTH, 0, l)]
 
 
-def zigzag(width, l, shift):
-    """Lanes left, right, left, joined by full crossings 3 units long: the ball has to change
-    sides on the crossings."""
+def zigzag(width, l):
+    """Lanes along the left, right and left sides joined by crossings 3 units long: a ball that
+    keeps to the lanes changes sides on the crossings."""
     third = l / 3
-    left = (-shift - width / 2, -shift + width / 2)
-    right = (shift - width / 2, shift + width / 2)
-    across = (left[0], right[1])
+    left = (-HALF_WIDTH, -HALF_WIDTH + width)
+    right = (HALF_WIDTH - width, HALF_WIDTH)
+    across = (-HALF_WIDTH, HALF_WIDTH)
     return [(*left, 0, third - 1.5), (*across, third - 1.5, third + 1.5),
             (*right, third + 1.5, 2 * third - 1.5), (*across, 2 * third - 1.5, 2 * third + 1.5),
             (*left, 2 * third + 1.5, l)]
 
 
 def level(n):
-    # Every course opens the same way: a short run-up with pins on the upper deck, then the
-    # chute into the sea. The people and obstacles are all on the lower deck, since people run
-    # straight on at their own height and would leave the upper deck in the air.
-    c = Course(f"Level{n:02d}", 1000 + n, low_rails=n < 5)
-    c.plain_scale = 1.0 + 0.1 * (n - 1)
+    c = Course(f"Level{n:02d}", 1000 + n, rails_after_water=n < 5)
+    c.plain_scale = 1.0 + 0.06 * (n - 1)
     if n == 1:
-        c.plain(6, people=False); c.pin_rack(0, 3); c.water(10)
         c.plain(20); c.obstacle("jump"); c.plain(8)
+        c.water(12)
         c.plain(10); c.pin_rack(0, 3); c.obstacle("hurdle"); c.plain(8); c.obstacle("gate"); c.plain(8)
         return c.finish(40, 0.55)
     if n == 2:
-        c.plain(6, people=False); c.pin_rack(0, 3); c.water(12)
         c.plain(20); c.obstacle("hurdle"); c.plain(8)
+        c.water(12)
         c.plain(10); c.pin_rack(-1.5, 3); c.obstacle("jump"); c.plain(10)
-        c.water(10, bridge(6, 10))
+        c.water(12, bridge(6, 12))
         c.plain(12); c.obstacle("gate"); c.plain(10)
         return c.finish(60, 0.55)
     if n == 3:
-        c.plain(6, people=False); c.pin_rack(0, 3); c.water(14)
         c.plain(18); c.obstacle("jump"); c.plain(8)
+        c.water(14)
         c.plain(10); c.pin_rack(1.5, 4); c.obstacle("hurdle"); c.plain(10)
-        c.water(12, bridge(4.5, 12, 0.8))
+        c.water(12, bridge(5, 12, 0.8))
         c.plain(12); c.obstacle("gate"); c.pin_rack(-1.5, 3); c.plain(8)
-        c.water(10, bridge(5, 10, -0.6))
+        c.water(12, bridge(4.5, 12, -0.6))
         c.plain(12)
         return c.finish(85, 0.6)
     if n == 4:
-        c.plain(6, people=False); c.pin_rack(0, 4); c.water(14)
         c.plain(16); c.obstacle("hurdle"); c.plain(8)
+        c.water(14)
         c.plain(10); c.obstacle("jump"); c.pin_rack(0, 4); c.plain(8)
-        c.water(14, twin(2.0, 14))
+        c.water(14, bridge(4, 14))
         c.plain(12); c.obstacle("gate"); c.plain(8)
-        c.water(12, bridge(4, 12, 1.2))
+        c.water(12, bridge(3.5, 12, 1.2))
         c.plain(10); c.pin_rack(-1.8, 3); c.obstacle("jump"); c.plain(10)
         return c.finish(110, 0.6)
     if n == 5:
-        c.plain(6, people=False); c.pin_rack(0, 4); c.water(16)
         c.plain(16); c.obstacle("jump"); c.plain(8)
+        c.water(16)
         c.plain(10); c.pin_rack(0, 4); c.obstacle("hurdle"); c.plain(8)
-        c.water(15, bridge(3.5, 15, -2.2))
+        c.water(15, bridge(3.2, 15, -2.2))
         c.plain(10); c.obstacle("gate"); c.plain(8)
-        c.water(18, zigzag(3.8, 18, 2.2))
+        c.water(18, twin(4.0, 18))
         c.plain(12); c.pin_rack(1.5, 4); c.obstacle("jump"); c.plain(8)
-        c.water(12, bridge(3.5, 12))
+        c.water(12, bridge(3, 12))
         c.plain(12)
         return c.finish(140, 0.6)
     if n == 6:
-        c.plain(6, people=False); c.pin_rack(0, 4); c.water(16)
         c.plain(16); c.obstacle("hurdle"); c.plain(8)
+        c.water(16)
         c.plain(10); c.obstacle("jump"); c.pin_rack(-1.5, 4); c.plain(8)
-        c.water(18, zigzag(3.5, 18, 2.2))
+        c.water(16, bridge(3, 16, 2.2))
         c.plain(10); c.obstacle("gate"); c.plain(8)
-        c.water(16, twin(3.5, 16))
+        c.water(18, zigzag(2.4, 18))
         c.plain(12); c.pin_rack(0, 4); c.obstacle("hurdle"); c.plain(8)
-        c.water(14, bridge(3, 14, -2.0))
-        c.plain(12); c.obstacle("jump"); c.plain(10)
+        c.water(16, twin(4.2, 16))
+        c.plain(10); c.obstacle("jump"); c.plain(8)
+        c.water(14, bridge(2.6, 14, -2.0))
+        c.plain(12)
         return c.finish(175, 0.62)
     if n == 7:
-        c.plain(6, people=False); c.pin_rack(0, 4); c.water(18)
         c.plain(14); c.obstacle("jump"); c.plain(8)
+        c.water(18)
         c.plain(10); c.obstacle("gate"); c.pin_rack(1.8, 4); c.plain(8)
-        c.water(18, zigzag(3.2, 18, 2.4))
+        c.water(18, twin(4.4, 18))
         c.plain(10); c.obstacle("hurdle"); c.plain(8)
-        c.water(16, bridge(3, 16, 2.4))
+        c.water(18, zigzag(2.3, 18))
         c.plain(12); c.pin_rack(-1.5, 4); c.obstacle("jump"); c.plain(8)
-        c.water(16, bridge(3, 16, -2.4))
+        c.water(16, bridge(2.5, 16, 2.4))
         c.plain(10); c.obstacle("gate"); c.plain(8)
-        c.water(14, twin(4, 14))
+        c.water(16, bridge(2.4, 16, -2.4))
+        c.plain(10); c.pin_rack(0, 4); c.plain(6)
+        c.water(14, twin(4.4, 14))
         c.plain(12)
         return c.finish(220, 0.75)
     if n == 8:
-        c.plain(6, people=False); c.pin_rack(0, 4); c.water(20)
         c.plain(14); c.obstacle("hurdle"); c.plain(8)
+        c.water(20)
         c.plain(10); c.obstacle("jump"); c.pin_rack(0, 4); c.plain(8)
-        c.water(18, twin(4.5, 18))
+        c.water(20, zigzag(2.2, 20))
         c.plain(10); c.obstacle("gate"); c.plain(8)
-        c.water(18, bridge(2.6, 18, 2.6))
+        c.water(18, twin(4.6, 18))
         c.plain(12); c.pin_rack(-1.8, 4); c.obstacle("hurdle"); c.plain(8)
-        c.water(20, zigzag(3, 20, 2.5))
+        c.water(18, bridge(2.3, 18, 2.6))
         c.plain(10); c.obstacle("jump"); c.plain(8)
-        c.water(16, bridge(2.6, 16, -2.6))
-        c.plain(12); c.pin_rack(1.5, 4); c.obstacle("gate"); c.plain(10)
+        c.water(20, zigzag(2.2, 20))
+        c.plain(12); c.pin_rack(1.5, 4); c.obstacle("gate"); c.plain(8)
+        c.water(16, bridge(2.2, 16, -2.6))
+        c.plain(10)
         return c.finish(280, 0.8)
     raise ValueError(n)
 
@@ -430,6 +439,8 @@ MATERIALS = {
     "Sea": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.11, 0.36, 0.62]}},
     "Water": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.22, 0.58, 0.86]}},
     "Bridge": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.62, 0.48, 0.34]}},
+    "Ramp": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.55, 0.57, 0.62]}},
+    "Wall": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.46, 0.42, 0.38]}},
     "JumpBar": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.95, 0.62, 0.25]}},
     "Hurdle": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.94, 0.94, 0.94]}},
     "Gate": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.55, 0.33, 0.75]}},

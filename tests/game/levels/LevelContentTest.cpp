@@ -54,14 +54,12 @@ TEST_F(LevelContentTest, EveryLevelHasTheCourseTheGameAndTheCrowdExpect) {
             colours.insert({h->color.r, h->color.g, h->color.b});
         EXPECT_EQ(colours.size(), 4u);
 
-        // Floors carry colliders the ball rolls on, topped at one deck or the other (chutes and
-        // ramps reach down into the water from one); the goal stands on one, and the whole
-        // course lies between the fail volumes at its sides.
+        // Floors carry colliders the ball rolls on, all at the decks' height; the goal stands on
+        // one, and the whole course lies between the fail volumes at its sides.
         std::vector<Bounds> floors = FloorBounds();
         ASSERT_FALSE(floors.empty());
         for (const Bounds& b : floors) {
-            EXPECT_TRUE(std::fabs(b.max().y - UpperDeck) < 0.01f || std::fabs(b.max().y - LowerDeck) < 0.01f)
-                << "a floor topped at y " << b.max().y;
+            EXPECT_NEAR(b.max().y, 0.0f, 1e-3f);
             EXPECT_LT(b.max().x, FailInnerX);
             EXPECT_GT(b.min().x, -FailInnerX);
         }

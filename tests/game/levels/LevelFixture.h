@@ -60,9 +60,8 @@ protected:
     }
     float GoalZ() const { return level->goal()->transform().Find("Entrance")->position().z; }
 
-    /// The decks' tops: the upper deck the ball starts on, and the lower one just above the water.
-    static constexpr float UpperDeck = 0.0f;
-    static constexpr float LowerDeck = -7.7f;
+    /// The water plane of the ball.
+    static constexpr float WaterY = -8.0f;
     /// Where the fail volumes beside the course begin (content/Scene.json).
     static constexpr float FailInnerX = 5.0f;
 

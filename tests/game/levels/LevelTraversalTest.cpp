@@ -1,6 +1,6 @@
 // Each level played headless by a ball driven as the presenter drives it: left alone it rolls
-// down the centre line, floats across every water stretch and reaches the goal; steered out of
-// the water sideways it is lost.
+// down the centre line, floats across every pool onto its ramp and reaches the goal; steered
+// out of a pool sideways it is lost.
 #include "game/levels/LevelFixture.h"
 
 #include "core/Mathf.h"
@@ -32,8 +32,8 @@ TEST_P(LevelTraversalTest, LeftAloneTheBallFloatsAcrossEveryWaterStretchToTheGoa
     for (Collider* w : Tagged("Water"))
         waters.push_back({w->bounds().min().z + 2.0f, w->bounds().max().z - 2.0f});
     std::vector<bool> afloat(waters.size(), false);
-    // Lower than a ball rolling on the lower deck can be.
-    constexpr float AfloatBelow = LowerDeck + game::PlayerView::Radius - 0.1f;
+    // Within a radius and a half of the water plane: in the water, not on a deck or a lane.
+    constexpr float AfloatBelow = WaterY + 1.5f * game::PlayerView::Radius;
     float lowest = 0.0f;
     float start = Time::time();
     while (!level->goaled() && !fail->failed() && Time::time() - start < 90.0f) {
@@ -52,11 +52,12 @@ TEST_P(LevelTraversalTest, LeftAloneTheBallFloatsAcrossEveryWaterStretchToTheGoa
     EXPECT_TRUE(enteredWater);
     // Afloat, not sunk: the ball's centre stays within a radius of the water plane.
     EXPECT_GT(lowest, -8.6f);
-    // Afloat in every stretch where no lane carries the centre line, the first among them.
+    // Afloat in every stretch whose centre line has no lane where the deck stops, the first
+    // among them. (A lane that stops short of the far side may throw the ball onto the ramp.)
     ASSERT_FALSE(afloat.empty());
     std::vector<Bounds> floors = FloorBounds();
     for (size_t i = 0; i < waters.size(); ++i)
-        if (!Floored(floors, 0.0f, (waters[i].lo + waters[i].hi) / 2)) {
+        if (!Floored(floors, 0.0f, waters[i].lo + 1.0f)) {
             EXPECT_TRUE(afloat[i]) << "stretch " << i;
         }
     EXPECT_TRUE(afloat.front());
