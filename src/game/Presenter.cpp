@@ -71,6 +71,10 @@ engine::Routine Presenter::CoSetupLevel(ILevelModel& model, std::function<void()
     _camera->SetSpeed(LevelCameraSpeed);
     _camera->FocusImmediately();
     game.trailFx()->sceneObject().SetActive(false);
+    // Hidden under the ball's start, so that when it shows again its emitters do not take the
+    // jump back from the last level's end as distance travelled.
+    engine::Transform& trail = game.trailFx()->transform();
+    trail.SetPosition(SetXZ(trail.position(), game.player()->transform().position()));
     if (!_rule->winningStreak()) {
         game.player()->ResetDraw();
         game.trailFx()->ClearColor();

@@ -2,6 +2,7 @@
 
 #include "Views/Ui/ScreenInputPoller.h"
 #include "core/Transform.h"
+#include "particles/ParticleSystem.h"
 #include "ui/CanvasGroup.h"
 
 using namespace engine;
@@ -219,6 +220,32 @@ TEST_F(PresenterTest, ADeathAfterTheEndStillPaintsTheBallAndTheTrail) {
     Step(3);
     EXPECT_EQ(views().trailFx()->fxViews().size(), 1u);
     EXPECT_GT(PaintedTexels(), 0);
+}
+
+TEST_F(PresenterTest, TheNextLevelsTrailStartsUnderTheBallNotWhereTheLastLevelEnded) {
+    StartAndThrow();
+    HumanView* h = People().at(0);
+    InNextStep([&] { Kill(*h); });
+    Step(3);
+    ASSERT_TRUE(views().trailFx()->sceneObject().activeSelf());
+    // The level ends far down the course, with the trail under the ball there.
+    PlaceBall({1.5f, 0.5f, 90.0f});
+    InNextStep([this] { ReachGoal(); });
+    Step(3);
+    Restart();
+    ASSERT_FALSE(SetupLevel());
+    // Shown again in the next step at the start: its emitters must not take the jump back
+    // from the last level's end as distance travelled.
+    const Vec3 trail = views().trailFx()->transform().position();
+    const Vec3 ball = player().transform().position();
+    EXPECT_FLOAT_EQ(trail.x, ball.x);
+    EXPECT_FLOAT_EQ(trail.z, ball.z);
+    StartLevel();
+    Steps(2);
+    int particles = 0;
+    for (auto* ps : views().trailFx()->sceneObject().GetComponentsInChildren<engine::ParticleSystem>())
+        particles += ps->particleCount();
+    EXPECT_LT(particles, 20);
 }
 
 TEST_F(PresenterTest, PaintAndTrailLastWhileTheBallKeepsWinningAndGoAfterALoss) {
