@@ -4,7 +4,7 @@
 # /proc/PID/status) once a second. It prints the time taken, the peak resident memory, the mean
 # resident memory over the first, middle and last tenth of the levels, and the least-squares
 # slope of resident memory against levels played after the first tenth (warm-up: caches, pools
-# and, under the sanitizers, the allocator's quarantine fill then), so flat memory shows as a
+# and, under the sanitizers, the allocator's quarantine fills then), so flat memory shows as a
 # slope near zero. It passes when the run exits with status 0 (under the sanitizers: no report,
 # no leak at exit), logs no error line and ends every level asked for.
 #
@@ -52,8 +52,10 @@ samples="$out/samples.tsv"
 # At most a minute of game time per level: a level that never ends stops the run instead of
 # hanging it.
 frames=$((levels * 3600))
-# Under the sanitizers, a leak at exit is a failure too; a build without them ignores this.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+# Under the sanitizers a leak at exit is a failure too, and the allocator's quarantine of freed
+# memory is kept small: at its default of 256 MB, filling it shows as growth over the first few
+# hundred levels. A build without the sanitizers ignores this.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=8}"
 
 echo "soak: $levels levels, seed $seed, $exe"
 start=$EPOCHREALTIME
