@@ -16,7 +16,7 @@ public:
 
     /// Call after every frame.
     void Observe();
-    int started() const { return _started; }
+    /// The levels that have ended so far, won or lost.
     int ended() const { return _ended; }
 
 private:
