@@ -67,9 +67,6 @@ int RunHeadless(engine::Application& app, const AppOptions& o) {
 }
 
 #ifdef ROLLPAINT_HAS_WINDOW
-/// Frames per second of the window when the game sets no target frame rate.
-constexpr int DefaultFrameRate = 60;
-
 /// The GL device on the current context, or null with the reason printed.
 std::unique_ptr<platform::GlRenderDevice> StartDevice() {
     std::string error;
@@ -127,6 +124,9 @@ int RunScreenshot(engine::Application& app, const AppOptions& o) {
     app.SetRenderDevice(nullptr);
     return 0;
 }
+
+/// Frames per second of the window when the game sets no target frame rate.
+constexpr int DefaultFrameRate = 60;
 
 int RunWindowed(engine::Application& app, const AppOptions& o) {
     std::string error;
