@@ -16,6 +16,8 @@ const char* AppOptions::Usage() {
            "  (no options)          play in a window\n"
            "  --headless            run without a window on a virtual clock (1/60 s a frame)\n"
            "  --frames N            number of frames to run (headless default 600, screenshot 30)\n"
+           "  --levels N            headless: stop once N levels have ended, won or lost (the\n"
+           "                        frame count still caps the run)\n"
            "  --seed S              seed of the random generator\n"
            "  --autoplay            a bot plays the game with drags; headless, it prints a hash of\n"
            "                        the game state at the end\n"
@@ -50,6 +52,13 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             if (!v) return std::nullopt;
             if (!ParseNumber(v, o.frames) || o.frames < 0) {
                 error = "--frames takes a whole number of frames, not \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--levels") {
+            const char* v = value("a level count");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(v, o.levels) || o.levels < 1) {
+                error = "--levels takes a whole number of levels above zero, not \"" + std::string(v) + "\"";
                 return std::nullopt;
             }
         } else if (a == "--seed") {
@@ -88,6 +97,10 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.levels > 0 && !o.headless) {
+        error = "--levels counts levels in a --headless run only";
+        return std::nullopt;
     }
     return o;
 }

@@ -9,6 +9,7 @@ struct AppOptions {
     bool help = false;
     bool autoplay = false; // a bot plays through injected drags
     int frames = -1;       // -1: run until quit (windowed) or the default count (headless, screenshot)
+    int levels = -1;       // headless: stop once this many levels have ended; -1: no such limit
     std::optional<uint64_t> seed;
     std::string content; // content folder; empty: the built-in default
     std::string scene = "Scene";

@@ -3,6 +3,7 @@
 // page's canvas and the browser drives the frames.
 #include "AppOptions.h"
 #include "AutoplayBot.h"
+#include "LevelWatcher.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Time.h"
@@ -44,11 +45,20 @@ bool LoadScene(engine::Application& app, const AppOptions& o) {
 int RunHeadless(engine::Application& app, const AppOptions& o) {
     if (!LoadScene(app, o)) return 1;
     int frames = o.frames >= 0 ? o.frames : AppOptions::DefaultHeadlessFrames;
+    LevelWatcher levels(app.scene());
     auto start = std::chrono::steady_clock::now();
-    int ran = engine::HeadlessBackend::Run(app, frames);
+    // Frame by frame, so that the run can stop right after the frame in which the last level
+    // asked for ended.
+    int ran = 0;
+    while (ran < frames && (o.levels < 0 || levels.ended() < o.levels)) {
+        if (engine::HeadlessBackend::Run(app, 1) == 0) break; // the game quit
+        ++ran;
+        levels.Observe();
+    }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     engine::Log::Info("[Headless] " + std::to_string(ran) + " frames, " +
-                      std::to_string(engine::Time::time()) + " s of game time in " +
+                      std::to_string(engine::Time::time()) + " s of game time, " +
+                      std::to_string(levels.ended()) + " levels ended, in " +
                       std::to_string(static_cast<int>(ms)) + " ms");
     if (bot)
         std::printf("[Autoplay] won %d, lost %d, state hash %016llx\n", bot->won(), bot->lost(),
@@ -57,9 +67,6 @@ int RunHeadless(engine::Application& app, const AppOptions& o) {
 }
 
 #ifdef ROLLPAINT_HAS_WINDOW
-/// Frames per second of the window when the game sets no target frame rate.
-constexpr int DefaultFrameRate = 60;
-
 /// The GL device on the current context, or null with the reason printed.
 std::unique_ptr<platform::GlRenderDevice> StartDevice() {
     std::string error;
@@ -117,6 +124,9 @@ int RunScreenshot(engine::Application& app, const AppOptions& o) {
     app.SetRenderDevice(nullptr);
     return 0;
 }
+
+/// Frames per second of the window when the game sets no target frame rate.
+constexpr int DefaultFrameRate = 60;
 
 int RunWindowed(engine::Application& app, const AppOptions& o) {
     std::string error;

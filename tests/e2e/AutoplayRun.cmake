@@ -1,9 +1,15 @@
 # Runs the game headless with the autoplay bot twice with one seed: every level won logs the
 # level loop's lines, no error is logged, and both runs end in the same state hash.
-# Usage: cmake -DROLLPAINT=<executable> [-DEMULATOR=<runner>] -DSEED=<n> -DFRAMES=<n> -P AutoplayRun.cmake
+# With LEVELS, each run stops once that many levels have ended (FRAMES still caps it).
+# Usage: cmake -DROLLPAINT=<executable> [-DEMULATOR=<runner>] -DSEED=<n> -DFRAMES=<n> [-DLEVELS=<n>]
+#              -P AutoplayRun.cmake
+set(levelOption "")
+if(LEVELS)
+  set(levelOption --levels ${LEVELS})
+endif()
 foreach(run 1 2)
   execute_process(
-    COMMAND ${EMULATOR} ${ROLLPAINT} --headless --autoplay --seed ${SEED} --frames ${FRAMES}
+    COMMAND ${EMULATOR} ${ROLLPAINT} --headless --autoplay --seed ${SEED} --frames ${FRAMES} ${levelOption}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   set(all "${out}${err}")
   if(NOT status EQUAL 0)

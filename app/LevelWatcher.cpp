@@ -1,0 +1,37 @@
+#include "LevelWatcher.h"
+
+#include "core/Log.h"
+#include "core/Scene.h"
+#include "core/SceneObject.h"
+
+#include <string>
+
+LevelWatcher::LevelWatcher(engine::Scene& scene) {
+    for (engine::SceneObject* root : scene.roots())
+        if (auto* g = root->GetComponentInChildren<game::GameScene>()) {
+            _game = g;
+            return;
+        }
+}
+
+void LevelWatcher::Observe() {
+    const game::GameScene* gameScene = _game.get();
+    if (!gameScene || !gameScene->initialized()) return;
+    if (!_listed) {
+        std::string names;
+        for (const auto& model : gameScene->levelModels())
+            if (model) names += (names.empty() ? "" : ", ") + model->templateName();
+        engine::Log::Info("[LevelWatcher] Level list: " + names);
+        _listed = true;
+    }
+    const bool playing = gameScene->rule()->isPlayingLevel();
+    if (playing && !_playing) {
+        ++_started;
+        const game::LevelView* level = gameScene->presenter()->level();
+        engine::Log::Info("[LevelWatcher] Level " + std::to_string(_started) + ": " +
+                          (level ? level->sceneObject().name() : std::string("(none)")));
+    } else if (!playing && _playing) {
+        ++_ended;
+    }
+    _playing = playing;
+}
