@@ -1,111 +1,21 @@
 // Whole frames of the game scene on the virtual clock: the scene entry, the level loop and the
 // presenter stepping the levels of the list (the crowd fleeing and dying, the ball painted, the
 // trail, the death bursts, the level-complete sequence), with the next level set up each time
-// one ends. Heap allocations are reported per kind of frame, told apart by the game's own
-// state: a load frame is one in which the presenter's level changed (the old one disposed, the
-// next one cloned and set up) or in which the new level's people still had to start (their
-// Start runs in the frame after the clone); every other frame with a level is a steady frame,
-// and a steady frame should allocate nothing.
+// one ends. Heap allocations are reported per kind of frame, told apart by the game's own state
+// (support::FrameKind): load frames, in which a level is disposed and the next one cloned and
+// started, and steady frames, which should allocate nothing.
 #include "core/Random.h"
-#include "core/Scene.h"
-#include "game/GameScene.h"
-#include "game/HumanView.h"
-#include "input/Input.h"
 #include "resources/Resources.h"
 #include "runtime/Application.h"
 #include "runtime/HeadlessBackend.h"
-#include "runtime/Screen.h"
 #include "support/AllocationCounter.h"
+#include "support/GameFrames.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
 namespace {
-
-/// Steers the ball the way a finger does, through the engine's input: one finger held on the
-/// screen and dragged sideways toward the nearest living person ahead (the goal when there is
-/// none), lifted and set down again when it runs out of screen. Enough to keep the ball
-/// steered and the people dying; not a player that tries to win.
-class Steering {
-public:
-    static constexpr int Finger = 0;
-    /// How far ahead the steering looks for people, and the pixels of drag per unit of the
-    /// ball's sideways error and speed.
-    static constexpr float LookAhead = 25.0f;
-    static constexpr float ErrorGain = 1.5f;
-    static constexpr float SpeedGain = 0.4f;
-    static constexpr float ForwardPixels = 2.0f;
-
-    void Step(const game::GameScene& gameScene) {
-        if (!gameScene.initialized()) return;
-        const game::Presenter& presenter = *gameScene.presenter();
-        const game::LevelView* level = presenter.level();
-        if (!level || !presenter.readyRun() || !gameScene.rule()->isPlayingLevel()) {
-            Lift();
-            return;
-        }
-        const float w = static_cast<float>(engine::Screen::width());
-        const float h = static_cast<float>(engine::Screen::height());
-        if (!_down) {
-            _finger = {w * 0.5f, h * 0.25f};
-            engine::Input::BeginTouch(Finger, _finger);
-            _down = true;
-            return;
-        }
-        const game::PlayerView& ball = *gameScene.viewController()->gameViews().player();
-        const engine::Vec3 at = ball.transform().position();
-        const float speedX = ball.body() ? ball.body()->velocity().x : 0.0f;
-        float targetX = level->goal() ? level->goal()->transform().position().x : 0.0f;
-        float nearest = LookAhead;
-        for (const auto& ref : level->humans()) {
-            const game::HumanView* human = ref.get();
-            if (!human || human->state() == game::HumanView::State::Die ||
-                human->state() == game::HumanView::State::Died)
-                continue;
-            const float ahead = human->currentPosition().z - at.z;
-            if (ahead > 0.5f && ahead < nearest) {
-                nearest = ahead;
-                targetX = human->currentPosition().x;
-            }
-        }
-        const float dx = std::clamp((targetX - at.x) * ErrorGain - speedX * SpeedGain, -12.0f, 12.0f);
-        _finger = _finger + engine::Vec2{dx, ForwardPixels};
-        if (_finger.x < w * 0.05f || _finger.x > w * 0.95f || _finger.y > h * 0.9f) {
-            Lift();
-            return;
-        }
-        engine::Input::MoveTouch(Finger, _finger);
-    }
-
-private:
-    void Lift() {
-        if (_down) engine::Input::EndTouch(Finger);
-        _down = false;
-    }
-
-    bool _down = false;
-    engine::Vec2 _finger;
-};
-
-const game::LevelView* LevelOf(const game::GameScene& gameScene) {
-    const game::Presenter* presenter = gameScene.presenter();
-    return presenter ? presenter->level() : nullptr;
-}
-
-engine::ObjectId LevelId(const game::GameScene& gameScene) {
-    const game::LevelView* level = LevelOf(gameScene);
-    return level ? level->id() : engine::ObjectId{};
-}
-
-/// The level is set up and every one of its people has started.
-bool LevelStarted(const game::GameScene& gameScene) {
-    const game::LevelView* level = LevelOf(gameScene);
-    if (!level) return false;
-    for (const auto& human : level->humans())
-        if (human && !human->started()) return false;
-    return true;
-}
 
 void RunGame(benchmark::State& state, bool steered) {
     engine::Application app;
@@ -116,7 +26,8 @@ void RunGame(benchmark::State& state, bool steered) {
         state.SkipWithError("the game scene does not load");
         return;
     }
-    Steering steering;
+    support::BallSteering steering;
+    support::FrameKind kind(*gameScene);
     // Into the level: the ball thrown and rolling, the first people noticing it.
     for (int i = 0; i < state.range(0); ++i) {
         if (steered) steering.Step(*gameScene);
@@ -127,8 +38,7 @@ void RunGame(benchmark::State& state, bool steered) {
     int64_t frames = 0, steadyFrames = 0, loads = 0;
     double steadySeconds = 0.0;
     for (auto _ : state) {
-        const engine::ObjectId before = LevelId(*gameScene);
-        const bool startedBefore = LevelStarted(*gameScene);
+        kind.Before();
         const auto t0 = std::chrono::steady_clock::now();
         support::AllocationCounter::Start();
         if (steered) steering.Step(*gameScene);
@@ -136,17 +46,16 @@ void RunGame(benchmark::State& state, bool steered) {
         support::AllocationCounter::Stop();
         const auto t1 = std::chrono::steady_clock::now();
         const uint64_t count = support::AllocationCounter::Count();
-        const engine::ObjectId after = LevelId(*gameScene);
         all += count;
         ++frames;
-        if (before == after && startedBefore) {
+        if (kind.Steady()) {
             steady += count;
             worstSteady = std::max(worstSteady, count);
             steadySeconds += std::chrono::duration<double>(t1 - t0).count();
             ++steadyFrames;
         } else {
             loading += count;
-            if (after != before && after.generation != 0) ++loads;
+            if (kind.Loaded()) ++loads;
         }
     }
     auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };

@@ -42,6 +42,13 @@ WaitWhile TweenHandle::Wait() const {
     return WaitWhile{[s] { return s && s->active; }};
 }
 
+TweenSystem::TweenSystem(Scene& scene) : SceneSystem(scene) {
+    _tweens.reserve(ReservedTweens);
+    _spare.reserve(ReservedTweens);
+    for (size_t i = 0; i < SpareAtStart; ++i)
+        _spare.push_back(std::make_shared<TweenState>());
+}
+
 std::shared_ptr<TweenState> TweenSystem::NewState() {
     if (_spare.empty()) return std::make_shared<TweenState>();
     std::shared_ptr<TweenState> s = std::move(_spare.back());

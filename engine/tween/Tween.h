@@ -53,7 +53,11 @@ private:
 /// has run.
 class TweenSystem : public SceneSystem {
 public:
-    using SceneSystem::SceneSystem;
+    /// Tweens that run at once before the lists grow, and states made ahead for them.
+    static constexpr size_t ReservedTweens = 16;
+    static constexpr size_t SpareAtStart = 4;
+
+    explicit TweenSystem(Scene& scene);
     static constexpr int Order = SystemOrder::Tweens;
     /// A fresh state: a kept one when there is one.
     std::shared_ptr<TweenState> NewState();

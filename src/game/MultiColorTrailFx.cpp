@@ -12,15 +12,22 @@ using namespace engine;
 ROLLPAINT_COMPONENT(MultiColorTrailFx)
 
 void MultiColorTrailFx::Awake() {
-    _fxViews.reserve(7);
-    _idle.reserve(7);
-    _colors.reserve(7);
+    Reserve();
+}
+
+void MultiColorTrailFx::Reserve() {
+    _fxViews.reserve(ReservedColors);
+    _idle.reserve(ReservedColors);
+    _colors.reserve(ReservedColors);
 }
 
 void MultiColorTrailFx::Initialize() {
+    // Also here: the trail object may still be inactive, not yet awake, when it is initialised.
+    Reserve();
     ClearColor();
     _offsetRenderQueue = 0;
     if (!_fxRoot || !_trailFxTemplate) return; // reported by the first AddColor
+    _fxRoot->transform().ReserveChildren(PoolSize);
     while (_idle.size() < static_cast<size_t>(PoolSize)) {
         FxView* fx = MakeIdle();
         if (!fx) break;

@@ -24,6 +24,8 @@ public:
     static constexpr int RenderQueue = 3000;
     /// Trails made ahead: one for each of the people's colours.
     static constexpr int PoolSize = 4;
+    /// Colours (and trails) the lists hold before they grow.
+    static constexpr size_t ReservedColors = 7;
 
     /// Removes every trail, starts the render queues again at RenderQueue and fills the pool.
     void Initialize();
@@ -48,6 +50,7 @@ public:
     }
 
 private:
+    void Reserve();
     /// A clone of the trail template, awake and parked inactive under this object.
     FxView* MakeIdle();
 
