@@ -11,8 +11,8 @@ using namespace game;
 
 class PresenterAllocationTest : public PresenterFixture {
 protected:
-    static constexpr int KillEvery = 15; // physics steps
-    static constexpr int PlayFrames = 300;
+    static constexpr int KillEvery = 4; // physics steps
+    static constexpr int PlayFrames = 60;
 
     /// Kills the level's first living person every KillEvery physics steps, inside the step.
     void KillInPlay() {
