@@ -62,6 +62,12 @@ bool Animator::EnsureReady() const {
                          b.firstClip->name() + "\"");
         _bones.emplace_back(bone ? &bone->sceneObject() : nullptr);
     }
+    // The pose a cross-fade starts from is kept per bone: sized here, once, rather than at the
+    // first fade in play.
+    for (LayerRun& run : _layers) {
+        run.fadeFromRotation.resize(_bones.size());
+        run.fadeFromPosition.resize(_bones.size());
+    }
     return true;
 }
 

@@ -41,6 +41,8 @@ public:
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
+    /// Its Start has run (components start in the first frame they are active in).
+    bool started() const { return _started; }
     /// Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
 

@@ -25,29 +25,31 @@ spdlog::logger& Logger() {
 }
 } // namespace
 
-void Log::Info(const std::string& message) {
+void Log::Info(std::string_view message) {
     Write(LogLevel::Info, message);
 }
-void Log::Warning(const std::string& message) {
+void Log::Warning(std::string_view message) {
     Write(LogLevel::Warning, message);
 }
-void Log::Error(const std::string& message) {
+void Log::Error(std::string_view message) {
     Write(LogLevel::Error, message);
 }
 
-void Log::Write(LogLevel level, const std::string& message) {
+void Log::Write(LogLevel level, std::string_view message) {
     for (LogCapture* c : Captures())
-        c->_entries.push_back({level, message});
+        c->_entries.push_back({level, std::string(message)});
     if (!ConsoleEnabled()) return;
+    // Written as it stands, never read as a format string.
+    const spdlog::string_view_t line(message.data(), message.size());
     switch (level) {
     case LogLevel::Info:
-        Logger().info(message);
+        Logger().log(spdlog::level::info, line);
         break;
     case LogLevel::Warning:
-        Logger().warn(message);
+        Logger().log(spdlog::level::warn, line);
         break;
     case LogLevel::Error:
-        Logger().error(message);
+        Logger().log(spdlog::level::err, line);
         break;
     }
 }

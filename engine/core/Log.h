@@ -1,7 +1,9 @@
 #pragma once
 // Information, warning and error lines as plain strings, written through spdlog. Tests
-// capture what was logged with LogCapture.
+// capture what was logged with LogCapture. A line given as a literal costs no allocation on
+// its way to the console, so a line logged in play keeps a steady frame free of them.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -15,10 +17,10 @@ struct LogEntry {
 
 class Log {
 public:
-    static void Info(const std::string& message);
-    static void Warning(const std::string& message);
-    static void Error(const std::string& message);
-    static void Write(LogLevel level, const std::string& message);
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    static void Write(LogLevel level, std::string_view message);
     /// Silences console output (captures still see every line).
     static void SetConsoleEnabled(bool enabled);
 };

@@ -60,6 +60,8 @@ public:
     size_t childCount() const { return _children.size(); }
     Transform* GetChild(size_t index) const { return index < _children.size() ? _children[index] : nullptr; }
     const std::vector<Transform*>& children() const { return _children; }
+    /// Room for `count` children before the list grows (children taken on in play).
+    void ReserveChildren(size_t count) { _children.reserve(count); }
     size_t GetSiblingIndex() const;
     void SetSiblingIndex(size_t index);
     /// Child by name; a path "a/b" descends.

@@ -5,6 +5,11 @@
 
 namespace engine {
 
+ParticleWorld::ParticleWorld(Scene& scene) : SceneSystem(scene) {
+    _systems.reserve(ReservedSystems);
+    _renderers.reserve(ReservedSystems);
+}
+
 template <class T> void ParticleWorld::AddTo(std::vector<T*>& list, T* item) {
     if (item->_worldSlot != SIZE_MAX) return;
     item->_worldSlot = list.size();

@@ -14,7 +14,11 @@ class ParticleSystemRenderer;
 
 class ParticleWorld : public SceneSystem {
 public:
-    using SceneSystem::SceneSystem;
+    /// Room for this many active emitters (and renderers) before the lists grow: effects
+    /// switched on in play join without allocating.
+    static constexpr size_t ReservedSystems = 128;
+
+    explicit ParticleWorld(Scene& scene);
     static constexpr int Order = SystemOrder::Particles;
 
     void Add(ParticleSystem* system);

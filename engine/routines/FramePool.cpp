@@ -1,5 +1,6 @@
 #include "FramePool.h"
 
+#include <algorithm>
 #include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,6 +28,8 @@ namespace {
 struct Bucket {
     void* head = nullptr; // each waiting block holds the next one in its first word
     std::size_t count = 0;
+    std::size_t live = 0; // handed out and not yet freed
+    std::size_t peak = 0; // the most ever live at once
 };
 Bucket buckets[FramePool::BucketCount];
 std::mutex mutex;
@@ -68,10 +71,12 @@ void* FramePool::Allocate(std::size_t size) {
     if (b >= BucketCount) return ::operator new(size);
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (void* p = buckets[b].head) {
+        Bucket& bucket = buckets[b];
+        bucket.peak = std::max(bucket.peak, ++bucket.live);
+        if (void* p = bucket.head) {
             ROLLPAINT_UNPOISON(p, BlockBytes(b));
-            buckets[b].head = *static_cast<void**>(p);
-            --buckets[b].count;
+            bucket.head = *static_cast<void**>(p);
+            --bucket.count;
             return p;
         }
     }
@@ -87,6 +92,7 @@ void FramePool::Free(void* block, std::size_t size) noexcept {
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
+        if (buckets[b].live > 0) --buckets[b].live;
         if (!closed && buckets[b].count < Capacity(b)) {
             *static_cast<void**>(block) = buckets[b].head;
             buckets[b].head = block;
@@ -96,6 +102,23 @@ void FramePool::Free(void* block, std::size_t size) noexcept {
         }
     }
     ::operator delete(block);
+}
+
+void FramePool::Reserve() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (closed) return;
+    for (std::size_t b = 0; b < BucketCount; ++b) {
+        Bucket& bucket = buckets[b];
+        if (bucket.peak == 0) continue;
+        const std::size_t target = std::min(bucket.peak + bucket.peak / 4 + ReserveMargin, Capacity(b));
+        while (bucket.live + bucket.count < target && bucket.count < Capacity(b)) {
+            void* p = ::operator new(BlockBytes(b));
+            *static_cast<void**>(p) = bucket.head;
+            bucket.head = p;
+            ++bucket.count;
+            ROLLPAINT_POISON(p, BlockBytes(b));
+        }
+    }
 }
 
 std::size_t FramePool::cachedBlocks() {

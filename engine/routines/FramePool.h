@@ -21,6 +21,12 @@ public:
     static void* Allocate(std::size_t size);
     /// `size` is the size the block was allocated with.
     static void Free(void* block, std::size_t size) noexcept;
+    /// Tops every bucket used so far up to room for a quarter more blocks than its peak in use
+    /// (and ReserveMargin more), within the cache's bound. For a moment that may allocate, such
+    /// as a level's set-up: the play that follows, a little busier than any before it, then
+    /// takes its frames from the pool.
+    static void Reserve();
+    static constexpr std::size_t ReserveMargin = 8;
     /// Blocks waiting in the free lists (for tests and benchmarks).
     static std::size_t cachedBlocks();
 };

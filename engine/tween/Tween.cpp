@@ -42,6 +42,20 @@ WaitWhile TweenHandle::Wait() const {
     return WaitWhile{[s] { return s && s->active; }};
 }
 
+TweenSystem::TweenSystem(Scene& scene) : SceneSystem(scene) {
+    _tweens.reserve(ReservedTweens);
+    _spare.reserve(ReservedTweens);
+    for (size_t i = 0; i < SpareAtStart; ++i)
+        _spare.push_back(std::make_shared<TweenState>());
+}
+
+std::shared_ptr<TweenState> TweenSystem::NewState() {
+    if (_spare.empty()) return std::make_shared<TweenState>();
+    std::shared_ptr<TweenState> s = std::move(_spare.back());
+    _spare.pop_back();
+    return s;
+}
+
 TweenHandle TweenSystem::Add(std::shared_ptr<TweenState> state) {
     _tweens.push_back(state);
     return TweenHandle(std::move(state));
@@ -67,7 +81,19 @@ void TweenSystem::Advance(float deltaTime) {
             if (s->onComplete) s->onComplete();
         }
     }
-    std::erase_if(_tweens, [](const std::shared_ptr<TweenState>& s) { return !s->active; });
+    // Finished tweens leave; a state no handle can still see goes back, emptied, for reuse.
+    size_t kept = 0;
+    for (size_t i = 0; i < _tweens.size(); ++i) {
+        std::shared_ptr<TweenState>& s = _tweens[i];
+        if (s->active) {
+            if (kept != i) _tweens[kept] = std::move(s);
+            ++kept;
+        } else if (s.use_count() == 1) {
+            *s = TweenState{};
+            _spare.push_back(std::move(s));
+        }
+    }
+    _tweens.resize(kept);
 }
 
 size_t TweenSystem::activeCount() const {
@@ -86,12 +112,13 @@ TweenHandle Tween::To(float from, float to, float duration, std::function<void(f
 
 TweenHandle Tween::To(Scene& scene, float from, float to, float duration,
                       std::function<void(float)> onUpdate) {
-    auto s = std::make_shared<TweenState>();
+    TweenSystem& tweens = scene.System<TweenSystem>();
+    std::shared_ptr<TweenState> s = tweens.NewState();
     s->from = from;
     s->to = to;
     s->duration = std::max(0.0f, duration);
     s->onUpdate = std::move(onUpdate);
-    return scene.System<TweenSystem>().Add(std::move(s));
+    return tweens.Add(std::move(s));
 }
 
 } // namespace engine

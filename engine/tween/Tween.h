@@ -48,16 +48,27 @@ private:
     std::shared_ptr<TweenState> _state;
 };
 
+/// Runs the scene's tweens. A finished tween's state that no handle holds any more is kept for
+/// the next tween, so tweens started in play (a panel's fade) allocate nothing once the first
+/// has run.
 class TweenSystem : public SceneSystem {
 public:
-    using SceneSystem::SceneSystem;
+    /// Tweens that run at once before the lists grow, and states made ahead for them.
+    static constexpr size_t ReservedTweens = 16;
+    static constexpr size_t SpareAtStart = 4;
+
+    explicit TweenSystem(Scene& scene);
     static constexpr int Order = SystemOrder::Tweens;
+    /// A fresh state: a kept one when there is one.
+    std::shared_ptr<TweenState> NewState();
     TweenHandle Add(std::shared_ptr<TweenState> state);
     void Advance(float deltaTime) override;
     size_t activeCount() const;
+    size_t spareCount() const { return _spare.size(); }
 
 private:
     std::vector<std::shared_ptr<TweenState>> _tweens;
+    std::vector<std::shared_ptr<TweenState>> _spare;
 };
 
 struct Tween {

@@ -59,7 +59,8 @@ float HumanView::RunningSpeed() const {
 }
 
 void HumanView::Start() {
-    const std::string path = sceneObject().Path();
+    // Only an error line needs the object's path: a level of people starts without building one each.
+    auto path = [this] { return sceneObject().Path(); };
     engine::Ref<HumanView> self(this);
     if (TriggerHandler* fov = _fovTrigger.get()) {
         fov->Setup("Player");
@@ -67,7 +68,7 @@ void HumanView::Start() {
             if (HumanView* h = self.get()) h->OnFovEnter();
         };
     } else {
-        engine::Log::Error("[HumanView] " + path + ": _fovTrigger is not set");
+        engine::Log::Error("[HumanView] " + path() + ": _fovTrigger is not set");
     }
     if (TriggerHandler* body = _bodyTrigger.get()) {
         body->Setup();
@@ -75,9 +76,9 @@ void HumanView::Start() {
             if (HumanView* h = self.get()) h->OnBodyEnter(other);
         };
     } else {
-        engine::Log::Error("[HumanView] " + path + ": _bodyTrigger is not set");
+        engine::Log::Error("[HumanView] " + path() + ": _bodyTrigger is not set");
     }
-    if (!_animator) engine::Log::Error("[HumanView] " + path + ": _animator is not set");
+    if (!_animator) engine::Log::Error("[HumanView] " + path() + ": _animator is not set");
 
     color = Colors[engine::Random::Range(0, 3)];
     if (engine::Renderer* r = _renderer.get()) {
@@ -90,7 +91,7 @@ void HumanView::Start() {
                  model().sceneObject().GetComponentsInChildren<engine::MeshRenderer>())
                 if (part != r && part->sharedMaterial() == shared) part->SetSharedMaterial(_material);
     } else {
-        engine::Log::Error("[HumanView] " + path + ": _renderer is not set");
+        engine::Log::Error("[HumanView] " + path() + ": _renderer is not set");
     }
 
     _escaping = false;

@@ -12,16 +12,52 @@ using namespace engine;
 ROLLPAINT_COMPONENT(MultiColorTrailFx)
 
 void MultiColorTrailFx::Awake() {
-    _fxViews.reserve(7);
+    Reserve();
+}
+
+void MultiColorTrailFx::Reserve() {
+    _fxViews.reserve(ReservedColors);
+    _idle.reserve(ReservedColors);
+    _colors.reserve(ReservedColors);
 }
 
 void MultiColorTrailFx::Initialize() {
+    // Also here: the trail object may still be inactive, not yet awake, when it is initialised.
+    Reserve();
     ClearColor();
     _offsetRenderQueue = 0;
+    if (!_fxRoot || !_trailFxTemplate) return; // reported by the first AddColor
+    _fxRoot->transform().ReserveChildren(PoolSize);
+    while (_idle.size() < static_cast<size_t>(PoolSize)) {
+        FxView* fx = MakeIdle();
+        if (!fx) break;
+        _idle.push_back(fx);
+    }
+}
+
+FxView* MultiColorTrailFx::MakeIdle() {
+    // Cloned as a root, so that it wakes even while this object is inactive, and given its
+    // own materials and colour entry now rather than at its first use in play.
+    FxView* fx = _trailFxTemplate->InstantiateAs<FxView>(scene(), nullptr);
+    if (!fx) {
+        Log::Error("[MultiColorTrailFx] " + _trailFxTemplate->path() + ": the template's root has no FxView");
+        return nullptr;
+    }
+    fx->OverrideMaterialColor(Color::White());
+    fx->OverrideMaterialQueue(RenderQueue);
+    fx->sceneObject().SetActive(false);
+    fx->transform().SetParent(&transform(), false);
+    return fx;
 }
 
 void MultiColorTrailFx::ClearColor() {
     _colors.clear();
+    for (const auto& ref : _fxViews)
+        if (FxView* fx = ref.get()) {
+            fx->sceneObject().SetActive(false);
+            fx->transform().SetParent(&transform(), false);
+            _idle.push_back(fx);
+        }
     if (SceneObject* root = _fxRoot.get()) {
         // Destroying takes the child out of the list at once: go from the back.
         const auto& children = root->transform().children();
@@ -39,11 +75,15 @@ void MultiColorTrailFx::AddColor(Color color) {
         Log::Error("[MultiColorTrailFx] " + sceneObject().Path() + ": no trail root or template set");
         return;
     }
-    FxView* fx = _trailFxTemplate->InstantiateAs<FxView>(scene(), &root->transform());
-    if (!fx) {
-        Log::Error("[MultiColorTrailFx] " + _trailFxTemplate->path() + ": the template's root has no FxView");
-        return;
+    FxView* fx = nullptr;
+    while (!fx && !_idle.empty()) {
+        fx = _idle.back().get();
+        _idle.pop_back();
     }
+    if (!fx) fx = MakeIdle();
+    if (!fx) return;
+    fx->transform().SetParent(&root->transform(), false);
+    fx->sceneObject().SetActive(true); // its emitters start afresh, as a new clone's would
     _fxViews.push_back(fx);
     fx->OverrideMaterialColor(color);
     fx->OverrideMaterialQueue(RenderQueue - _offsetRenderQueue);

@@ -23,14 +23,14 @@ void PinView::DeclareFields(engine::FieldList<PinView>& f) {
 }
 
 void PinView::Awake() {
-    const std::string path = sceneObject().Path();
+    auto path = [this] { return sceneObject().Path(); }; // for error lines only
     if (TriggerHandler* h = _triggerHandler.get()) {
         h->onEnter = [self = engine::Ref<PinView>(this)] {
             if (PinView* pin = self.get()) pin->OnTriggerEnterPlayer();
         };
         h->Setup<PlayerView>();
     } else {
-        engine::Log::Error("[PinView] " + path + ": _triggerHandler is not set");
+        engine::Log::Error("[PinView] " + path() + ": _triggerHandler is not set");
     }
     if (TriggerHandler* h = _waterTriggerHandler.get()) {
         h->onEnter = [self = engine::Ref<PinView>(this)] {
@@ -38,9 +38,9 @@ void PinView::Awake() {
         };
         h->Setup("Water");
     } else {
-        engine::Log::Error("[PinView] " + path + ": _waterTriggerHandler is not set");
+        engine::Log::Error("[PinView] " + path() + ": _waterTriggerHandler is not set");
     }
-    if (!_rigidbody) engine::Log::Error("[PinView] " + path + ": _rigidbody is not set");
+    if (!_rigidbody) engine::Log::Error("[PinView] " + path() + ": _rigidbody is not set");
     std::vector<engine::Collider*> colliders;
     if (engine::Collider* c = _collider.get()) colliders.push_back(c);
     _hitStop = std::make_unique<HitStopPlayer>(_rigidbody.get(), colliders);

@@ -8,7 +8,9 @@
 #include "game/HumanView.h"
 #include "game/LevelModel.h"
 #include "resources/Resources.h"
+#include "routines/FramePool.h"
 #include "tween/FadeTween.h"
+#include "tween/Tween.h"
 
 namespace game {
 
@@ -37,6 +39,14 @@ void Presenter::Initialize(IGameRule& gameRule) {
     _vc.uiViews().playerInput()->Initialize();
     game.player()->Initialize();
     game.trailFx()->Initialize();
+    // What the first win shows wakes now rather than in play: the level-complete effect (shown
+    // and hidden again, so its emitters are awake) and the tweens the panel fades with.
+    engine::SceneObject& completeFx = game.completeFx()->sceneObject();
+    if (!completeFx.activeSelf()) {
+        completeFx.SetActive(true);
+        completeFx.SetActive(false);
+    }
+    completeFx.scene().System<engine::TweenSystem>();
     // No level placed in the scene at design time survives.
     engine::SceneObject* levelRoot = game.levelRoot();
     const auto& children = levelRoot->transform().children();
@@ -81,6 +91,9 @@ engine::Routine Presenter::CoSetupLevel(ILevelModel& model, std::function<void()
     }
     _vc.uiViews().levelCompleteView()->sceneObject().SetActive(false);
     game.completeFx()->sceneObject().SetActive(false);
+    // The routine pool gets room for a level a little busier than any so far, now rather than
+    // block by block in play.
+    engine::FramePool::Reserve();
     _setupLevel = true;
     _started = false;
     _readyRun = false;

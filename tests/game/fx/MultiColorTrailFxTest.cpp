@@ -6,6 +6,8 @@
 #include "particles/ParticleSystemRenderer.h"
 #include "support/ExpectColor.h"
 
+#include <algorithm>
+
 using namespace engine;
 using namespace game;
 
@@ -100,3 +102,30 @@ TEST_F(MultiColorTrailFxTest, EmissionStopsAndStartsOnEveryTrail) {
 }
 
 } // namespace
+
+TEST_F(MultiColorTrailFxTest, TrailsComeFromThePoolAndAClearPutsThemBack) {
+    ASSERT_EQ(trail->idleCount(), size_t{MultiColorTrailFx::PoolSize});
+    const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 0, 1),
+                             Color(0, 1, 1, 1)};
+    for (const Color& c : colours)
+        trail->AddColor(c);
+    ASSERT_EQ(trail->fxViews().size(), 5u) << "a colour beyond the pool gets a clone of its own";
+    EXPECT_EQ(trail->idleCount(), 0u);
+    EXPECT_EQ(FxRoot().childCount(), 5u);
+    std::vector<FxView*> used;
+    for (const auto& fx : trail->fxViews())
+        used.push_back(fx.get());
+    trail->ClearColor();
+    Step();
+    EXPECT_EQ(FxRoot().childCount(), 0u);
+    EXPECT_EQ(trail->idleCount(), 5u) << "every trail went back, none was destroyed";
+    trail->AddColor(Color(1, 0, 1, 1));
+    ASSERT_EQ(trail->fxViews().size(), 1u);
+    FxView* again = trail->fxViews()[0].get();
+    EXPECT_NE(std::find(used.begin(), used.end(), again), used.end()) << "the trail is one made before";
+    EXPECT_TRUE(again->sceneObject().activeInHierarchy());
+    EXPECT_EQ(again->transform().parent(), &FxRoot());
+    ExpectColor(MaterialOf(0).color(), Color(1, 0, 1, 1), 0.0f);
+    StepSeconds(0.5f);
+    EXPECT_GT(again->particles()[0]->particleCount(), 0) << "a trail taken from the pool emits afresh";
+}
