@@ -82,6 +82,8 @@ void BM_GameFrameSteered(benchmark::State& state) {
 // From 2 s into the first level (running crowd) and from 20 s (a level loop or two), then
 // 6,000 frames (100 s of play: several levels with their loads and complete sequences). With no
 // input the ball rolls where it was thrown; the steered run drags it into the people.
-BENCHMARK(BM_GameFrame)->Arg(120)->Arg(1200)->Iterations(6000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameFrameSteered)->Arg(120)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+// From 400 s (24,000 frames) the game is on its second pass over the level list, past the
+// busiest level: no steady frame there sets a new peak for the pools to grow to.
+BENCHMARK(BM_GameFrame)->Arg(120)->Arg(1200)->Arg(24000)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameSteered)->Arg(120)->Arg(24000)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
