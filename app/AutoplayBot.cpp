@@ -32,12 +32,6 @@ constexpr float RampMargin = 0.8f;
 /// so chasing someone at the edge does not take the ball off a deck without rails.
 constexpr float SafeOffset = 3.5f;
 
-game::GameScene* FindGame(engine::Scene& scene) {
-    for (engine::SceneObject* root : scene.roots())
-        if (auto* g = root->GetComponentInChildren<game::GameScene>()) return g;
-    return nullptr;
-}
-
 void Mix(uint64_t& h, const void* data, size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < size; ++i) {
@@ -64,12 +58,13 @@ bool Alive(const game::HumanView& h) {
 } // namespace
 
 AutoplayBot* AutoplayBot::Attach(engine::Scene& scene, uint64_t seed) {
-    if (!FindGame(scene)) {
+    game::GameScene* gameScene = scene.FindFirst<game::GameScene>();
+    if (!gameScene) {
         engine::Log::Error("[Autoplay] The scene has no GameScene to play");
         return nullptr;
     }
     auto* bot = scene.CreateObject("AutoplayBot")->AddComponent<AutoplayBot>();
-    bot->_game = FindGame(scene);
+    bot->_game = gameScene;
     bot->_rng = seed ^ 0x9E3779B97F4A7C15ull;
     return bot;
 }

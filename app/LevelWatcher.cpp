@@ -6,13 +6,7 @@
 
 #include <string>
 
-LevelWatcher::LevelWatcher(engine::Scene& scene) {
-    for (engine::SceneObject* root : scene.roots())
-        if (auto* g = root->GetComponentInChildren<game::GameScene>()) {
-            _game = g;
-            return;
-        }
-}
+LevelWatcher::LevelWatcher(engine::Scene& scene) : _game(scene.FindFirst<game::GameScene>()) {}
 
 void LevelWatcher::Observe() {
     const game::GameScene* gameScene = _game.get();
