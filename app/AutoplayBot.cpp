@@ -10,7 +10,7 @@
 #include "game/PaintMixer.h"
 #include "input/Input.h"
 #include "physics/Collider.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 
 #include <cmath>
 #include <cstring>

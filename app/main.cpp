@@ -19,7 +19,7 @@
 
 #ifdef ROLLPAINT_HAS_WINDOW
 #include "gl/GlRenderDevice.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "sdl/SdlWindow.h"
 #ifdef __EMSCRIPTEN__
 #include "web/BrowserLoop.h"

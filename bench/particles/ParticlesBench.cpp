@@ -12,7 +12,7 @@
 #include "render/Light.h"
 #include "resources/Resources.h"
 #include "runtime/Application.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>

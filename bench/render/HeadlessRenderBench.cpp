@@ -10,7 +10,7 @@
 #include "render/MeshRenderer.h"
 #include "render/RenderList.h"
 #include "render/RenderTexture.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "render/MeshRenderer.h"
 #include "render/RenderMath.h"
 #include "runtime/Application.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>

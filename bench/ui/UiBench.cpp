@@ -5,7 +5,7 @@
 #include "core/Scene.h"
 #include "input/Input.h"
 #include "resources/Resources.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "support/AllocationCounter.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"

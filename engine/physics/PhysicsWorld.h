@@ -20,7 +20,7 @@
 #include "core/Ray.h"
 #include "core/SceneSystem.h"
 #include "core/Vec3.h"
-#include "runtime/SystemOrder.h"
+#include "core/SystemOrder.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "RenderRegistry.h"
 #include "core/Scene.h"
 #include "resources/ComponentRegistry.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>

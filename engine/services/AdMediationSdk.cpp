@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "core/Time.h"
 #include "input/Input.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "services/SecretMask.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "core/Ref.h"
 #include "core/SceneSystem.h"
 #include "routines/YieldInstruction.h"
-#include "runtime/SystemOrder.h"
+#include "core/SystemOrder.h"
 
 #include <functional>
 #include <memory>

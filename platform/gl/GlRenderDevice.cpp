@@ -7,7 +7,7 @@
 #include "render/Light.h"
 #include "render/RenderMath.h"
 #include "render/RenderSettings.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "ui/UiSystem.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "input/Input.h"
 #include "runtime/Application.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 
 namespace platform {
 

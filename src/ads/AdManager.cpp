@@ -5,7 +5,7 @@
 #include "core/Time.h"
 #include "input/Input.h"
 #include "resources/ComponentRegistry.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "services/AdMediationSdk.h"
 #include "services/AttributionSdk.h"
 #include "services/SdkEvent.h"

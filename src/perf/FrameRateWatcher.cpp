@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Time.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 
 #include <algorithm>
 #include <cmath>

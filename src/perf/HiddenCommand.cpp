@@ -2,7 +2,7 @@
 
 #include "core/Scene.h"
 #include "resources/ComponentRegistry.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "ui/UiSystem.h"
 
 #include <cmath>

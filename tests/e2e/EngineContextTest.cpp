@@ -10,7 +10,7 @@
 #include "resources/Resources.h"
 #include "runtime/Application.h"
 #include "runtime/HeadlessBackend.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/RenderSettings.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 
 using namespace engine;
 using platform::GlApi;

@@ -5,7 +5,7 @@
 #include "gl/GlRenderDevice.h"
 #include "gl/OffscreenContext.h"
 #include "render/Camera.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "ui/Canvas.h"
 #include "ui/CanvasGroup.h"
 #include "ui/Image.h"

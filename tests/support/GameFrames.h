@@ -6,7 +6,7 @@
 #include "game/GameScene.h"
 #include "game/HumanView.h"
 #include "input/Input.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 
 #include <algorithm>
 

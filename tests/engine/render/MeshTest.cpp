@@ -5,7 +5,7 @@
 #include "render/LineRenderer.h"
 #include "render/Mesh.h"
 #include "render/RenderList.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 
 using namespace engine;
 

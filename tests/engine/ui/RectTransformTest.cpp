@@ -1,5 +1,5 @@
 #include "engine/ui/UiTestKit.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 
 using namespace engine;
 using uitest::Layout;

@@ -1,6 +1,6 @@
 #include "perf/HiddenCommand.h"
 #include "engine/ui/UiTestKit.h"
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 
 using namespace engine;
 using game::HiddenCommand;
