@@ -6,8 +6,8 @@
 // fresh one and makes it current, so a test or a second run in the same process starts from
 // start-up values with nothing left over from the last. Before any application exists the
 // fronts read a process-wide default context (benchmarks and tools that build bare scenes).
-#include "core/Vec3.h"
 #include "core/Touch.h"
+#include "core/Vec3.h"
 
 #include <cstdint>
 #include <filesystem>

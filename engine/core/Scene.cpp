@@ -172,7 +172,8 @@ void Scene::OnHierarchyActivation(SceneObject& root, bool active) {
                 Wake(c);
         } else {
             Disable(c);
-            if (c->_hadRoutines && _routines) _routines->StopAll(c); // deactivation ends routines, as destruction does
+            if (c->_hadRoutines && _routines)
+                _routines->StopAll(c); // deactivation ends routines, as destruction does
         }
     }
     _activationList.resize(begin);

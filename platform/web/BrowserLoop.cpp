@@ -1,7 +1,7 @@
 #include "BrowserLoop.h"
 
-#include "input/Input.h"
 #include "core/Screen.h"
+#include "input/Input.h"
 
 #include <cstdio>
 #include <emscripten/emscripten.h>

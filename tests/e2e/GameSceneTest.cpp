@@ -1,7 +1,7 @@
 #include "support/GameTest.h"
 
-#include "core/Transform.h"
 #include "core/Screen.h"
+#include "core/Transform.h"
 
 #include <cmath>
 

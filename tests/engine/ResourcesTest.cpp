@@ -15,7 +15,9 @@ enum class ProbeMode { Off, Slow, Fast };
 struct ProbeLevel : Asset {
     std::string _templateName;
 
-    static void DeclareFields(FieldList<ProbeLevel>& f) { f.Add("_templateName", &ProbeLevel::_templateName); }
+    static void DeclareFields(FieldList<ProbeLevel>& f) {
+        f.Add("_templateName", &ProbeLevel::_templateName);
+    }
 };
 ROLLPAINT_ASSET(ProbeLevel)
 

@@ -1,5 +1,5 @@
-#include "engine/ui/UiTestKit.h"
 #include "core/Screen.h"
+#include "engine/ui/UiTestKit.h"
 #include "ui/Collider2D.h"
 
 using namespace engine;
