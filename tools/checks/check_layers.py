@@ -140,6 +140,8 @@ def target_errors(tree, targets):
             rel = tree.rel(path)
             if any(under(rel, r) for r in roots):
                 continue
+            if any(not any(under(tree.rel(step), r) for r in roots) for step, _, _ in chain if tree.is_project(step)):
+                continue  # reached only through another file it may not reach: that one is said
             key = (unit.target, tree.rel(unit.source), rel)
             if key in reported:
                 continue

@@ -59,6 +59,9 @@ class Tree:
         """A build's own wrapper (precompiled header, unity source): followed, never reported."""
         return bool(self.build_dir) and os.path.realpath(path).startswith(self.build_dir + os.sep)
 
+    def project_roots(self):
+        return [os.path.join(self.source_dir, d) for d in PROJECT_DIRS]
+
     def tracked_files(self, dirs=PROJECT_DIRS):
         out = []
         for top in dirs:
@@ -158,6 +161,10 @@ class Closure:
                 self.files.setdefault(path, chain)
             for line, kind, spelling in scan_includes(path):
                 target = resolve(tree, path, kind, spelling, unit.include_dirs)
+                if target is None and kind == '"':
+                    # Not found where the target looks (so it would not compile): follow the
+                    # project file it names anyway, so the check says what it reaches.
+                    target = resolve(tree, path, kind, spelling, tree.project_roots())
                 step = chain + [(path, line, spelling)]
                 if target and (tree.is_project(target) or tree.is_generated(target)):
                     stack.append((target, step))
