@@ -4,13 +4,13 @@
 #include "core/Mathf.h"
 #include "core/Scene.h"
 #include "core/SceneObject.h"
+#include "core/Screen.h"
 #include "core/Transform.h"
 #include "game/GameScene.h"
 #include "game/HumanView.h"
 #include "game/PaintMixer.h"
 #include "input/Input.h"
 #include "physics/Collider.h"
-#include "runtime/Screen.h"
 
 #include <cmath>
 #include <cstring>

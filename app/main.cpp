@@ -18,8 +18,8 @@
 #include <thread>
 
 #ifdef ROLLPAINT_HAS_WINDOW
+#include "core/Screen.h"
 #include "gl/GlRenderDevice.h"
-#include "runtime/Screen.h"
 #include "sdl/SdlWindow.h"
 #ifdef __EMSCRIPTEN__
 #include "web/BrowserLoop.h"

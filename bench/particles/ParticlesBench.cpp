@@ -5,6 +5,7 @@
 // undrawn. Reports heap allocations per steady frame and the live particles.
 #include "Views/FxView.h"
 #include "common/OffscreenGpu.h"
+#include "core/Screen.h"
 #include "particles/ParticleSystem.h"
 #include "particles/ParticleSystemRenderer.h"
 #include "particles/ParticleWorld.h"
@@ -12,7 +13,6 @@
 #include "render/Light.h"
 #include "resources/Resources.h"
 #include "runtime/Application.h"
-#include "runtime/Screen.h"
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>

@@ -3,6 +3,7 @@
 // and composites a render-texture camera that draws one quad and one line (rebuilt every
 // frame, as lines are). Reports heap allocations per frame next to the time.
 #include "Crowd.h"
+#include "core/Screen.h"
 #include "render/Camera.h"
 #include "render/IRenderDevice.h"
 #include "render/LineRenderer.h"
@@ -10,7 +11,6 @@
 #include "render/MeshRenderer.h"
 #include "render/RenderList.h"
 #include "render/RenderTexture.h"
-#include "runtime/Screen.h"
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>

@@ -4,11 +4,11 @@
 // test and culling: position and normal in, one instanced model matrix, one diffuse light.
 #include "Crowd.h"
 #include "common/OffscreenGpu.h"
+#include "core/Screen.h"
 #include "render/Camera.h"
 #include "render/MeshRenderer.h"
 #include "render/RenderMath.h"
 #include "runtime/Application.h"
-#include "runtime/Screen.h"
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>

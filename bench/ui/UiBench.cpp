@@ -3,9 +3,9 @@
 // buttons, and the draw data the GL device asks for, with one text that changes every frame.
 // Reports heap allocations per frame next to the time.
 #include "core/Scene.h"
+#include "core/Screen.h"
 #include "input/Input.h"
 #include "resources/Resources.h"
-#include "runtime/Screen.h"
 #include "support/AllocationCounter.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"

@@ -3,7 +3,7 @@
 // by the scaled frame time.
 #include "core/Ref.h"
 #include "core/SceneSystem.h"
-#include "runtime/SystemOrder.h"
+#include "core/SystemOrder.h"
 
 #include <cstddef>
 #include <vector>

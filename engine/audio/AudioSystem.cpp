@@ -1,8 +1,8 @@
 #include "AudioSystem.h"
 
 #include "AudioSource.h"
+#include "core/EngineContext.h"
 #include "core/Time.h"
-#include "runtime/Application.h"
 
 #include <algorithm>
 
@@ -27,8 +27,7 @@ void AudioSystem::Remove(AudioSource* source) {
 
 void AudioSystem::Advance(float /*scaledDeltaTime*/) {
     // Sound runs in real time: a slowed or paused game clock does not slow it.
-    Application* app = Application::Current();
-    IAudioOutput* device = app ? app->audioOutput() : nullptr;
+    IAudioOutput* device = EngineContext::Current().devices.audio;
     IAudioOutput& out = device ? *device : _silent;
     int frames = std::clamp(out.FramesWanted(Time::unscaledDeltaTime()), 0, MaxFramesPerMix);
     if (frames == 0) return;

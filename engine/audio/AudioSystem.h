@@ -5,7 +5,7 @@
 #include "AudioMixer.h"
 #include "IAudioOutput.h"
 #include "core/SceneSystem.h"
-#include "runtime/SystemOrder.h"
+#include "core/SystemOrder.h"
 
 #include <vector>
 

@@ -18,26 +18,4 @@ bool Component::isActiveAndEnabled() const {
     return _enabled && !IsDestroyed() && _owner && _owner->activeInHierarchy();
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) {
-    if (IsDestroyed() || !_owner->activeInHierarchy()) {
-        Log::Error("[Component] Cannot start a routine on inactive or destroyed " + _owner->Path());
-        return {};
-    }
-    _hadRoutines = true;
-    return _owner->scene().routines().Start(this, std::move(routine));
-}
-
-void Component::StopRoutine(const RoutineHandle& handle) {
-    _owner->scene().routines().Stop(handle);
-}
-
-void Component::StopAllRoutines() {
-    _owner->scene().routines().StopAll(this);
-}
-
-void Component::CallDelayed(float delay, std::function<void()> call) {
-    _hadRoutines = true;
-    _owner->scene().routines().CallDelayed(this, delay, std::move(call));
-}
-
 } // namespace engine

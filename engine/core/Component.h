@@ -4,7 +4,6 @@
 #include "Log.h"
 #include "Object.h"
 #include "SceneObject.h"
-#include "routines/Routine.h"
 
 #include <concepts>
 #include <cstdint>
@@ -16,6 +15,8 @@ namespace engine {
 
 class Collider;
 struct Collision;
+class Routine;
+class RoutineHandle;
 class Scene;
 
 /// Frame hooks the scene calls from its own lists; a component is listed only for the hooks
@@ -59,6 +60,8 @@ public:
 
     /// Starts a routine on this component and runs its first step at once. It ends when it
     /// finishes, when stopped, or when this component is destroyed or its object deactivated.
+    /// These four are defined in routines/ComponentRoutines.cpp; callers include
+    /// routines/Routine.h.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();

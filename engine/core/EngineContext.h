@@ -6,8 +6,8 @@
 // fresh one and makes it current, so a test or a second run in the same process starts from
 // start-up values with nothing left over from the last. Before any application exists the
 // fronts read a process-wide default context (benchmarks and tools that build bare scenes).
+#include "core/Touch.h"
 #include "core/Vec3.h"
-#include "input/Touch.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +20,8 @@ namespace engine {
 
 class Application;
 class Asset;
+class IAudioOutput;
+class IRenderDevice;
 class Object;
 class Scene;
 class Template;
@@ -74,6 +76,13 @@ struct ResourceState {
     std::unordered_map<std::string, std::shared_ptr<Asset>> builtins;
 };
 
+/// The application's output devices, not owned (Application::SetRenderDevice, SetAudioOutput).
+/// Layers below the runtime reach them here: null when none is set.
+struct OutputDevices {
+    IRenderDevice* render = nullptr;
+    IAudioOutput* audio = nullptr;
+};
+
 /// Generational slots behind Ref handles. Slot 0 is never used, so {0, 0} stays null.
 struct ObjectRegistry {
     struct Slot {
@@ -107,6 +116,7 @@ public:
     PhysicsSettings physics;
     ResourceState resources;
     ObjectRegistry objects;
+    OutputDevices devices;
     Scene* activeScene = nullptr;
     Application* application = nullptr;
 

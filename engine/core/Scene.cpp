@@ -172,7 +172,8 @@ void Scene::OnHierarchyActivation(SceneObject& root, bool active) {
                 Wake(c);
         } else {
             Disable(c);
-            if (c->_hadRoutines) _routines.StopAll(c); // deactivation ends routines, as destruction does
+            if (c->_hadRoutines && _routines)
+                _routines->StopAll(c); // deactivation ends routines, as destruction does
         }
     }
     _activationList.resize(begin);
@@ -182,9 +183,9 @@ void Scene::DestroyComponentNow(Component* c) {
     if (c->IsDestroyed()) return;
     Disable(c);
     if (c->_awoken) c->OnDestroy();
-    if (c->_hadRoutines) {
-        _routines.StopAll(c);
-        _routines.CancelDelayed(c);
+    if (c->_hadRoutines && _routines) {
+        _routines->StopAll(c);
+        _routines->CancelDelayed(c);
     }
     c->MarkDestroyed();
     if (c->_hooks & (HookFixedUpdate | HookUpdate | HookLateUpdate | HookApplicationPause))

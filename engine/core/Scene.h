@@ -2,9 +2,9 @@
 // Owns the scene objects, their lifetimes, the routine scheduler and the scene systems, and
 // runs the per-component parts of the frame.
 #include "EngineContext.h"
+#include "RoutineHost.h"
 #include "SceneObject.h"
 #include "SceneSystem.h"
-#include "routines/RoutineScheduler.h"
 
 #include <memory>
 #include <string>
@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace engine {
+
+class RoutineScheduler;
 
 class Scene {
 public:
@@ -65,7 +67,8 @@ public:
     }
     const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return _systems; }
 
-    RoutineScheduler& routines() { return _routines; }
+    /// The scene's routine scheduler, made on first use (defined with it, in routines/).
+    RoutineScheduler& routines();
 
     /// While held, new components wait to wake until the whole tree is built (templates).
     class WakeBatch {
@@ -116,7 +119,7 @@ private:
     std::vector<std::pair<int, std::unique_ptr<SceneSystem>>> _joiningSystems;
     bool _inSystemPhase = false;
     std::unordered_map<std::type_index, SceneSystem*> _systemIndex;
-    RoutineScheduler _routines;
+    std::unique_ptr<IRoutineHost> _routines; // the RoutineScheduler once a routine has run
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<SceneObject*> _roots;
     // Registration order, one list per frame hook; only components whose type overrides it.

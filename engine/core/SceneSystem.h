@@ -2,7 +2,7 @@
 // A per-scene service that takes part in the frame (physics world, animators, tweens, UI
 // events, rendering). Scene::System<T>() creates one on first use. The frame calls the phase
 // hooks below in frame order (docs/ARCHITECTURE.md); within a phase, systems take their turn
-// in the one system order (runtime/SystemOrder.h), never in the order they were created.
+// in the one system order (core/SystemOrder.h), never in the order they were created.
 // Each system type says where it stands with `static constexpr int Order`.
 
 namespace engine {

@@ -2,8 +2,8 @@
 // Touches and the primary pointer, fed each frame by a backend (SDL) or injected by tests and
 // the autoplay bot. Phases follow the touch: Began once, then Moved or Stationary, then Ended
 // once, after which the touch is gone.
-#include "Touch.h"
 #include "core/EngineContext.h"
+#include "core/Touch.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // time (the Particles place of the system order), and the enabled particle renderers that
 // devices draw. Adding and removing are constant time; nothing walks the scene.
 #include "core/SceneSystem.h"
-#include "runtime/SystemOrder.h"
+#include "core/SystemOrder.h"
 
 #include <vector>
 

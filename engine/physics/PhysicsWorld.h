@@ -19,8 +19,8 @@
 #include "core/Quat.h"
 #include "core/Ray.h"
 #include "core/SceneSystem.h"
+#include "core/SystemOrder.h"
 #include "core/Vec3.h"
-#include "runtime/SystemOrder.h"
 
 #include <cstdint>
 #include <memory>

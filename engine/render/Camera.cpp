@@ -3,8 +3,8 @@
 #include "RenderMath.h"
 #include "RenderRegistry.h"
 #include "core/Scene.h"
+#include "core/Screen.h"
 #include "resources/ComponentRegistry.h"
-#include "runtime/Screen.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>

@@ -4,7 +4,7 @@
 // it was enabled. The cameras' drawing order is kept sorted and re-sorted only when a camera
 // comes or goes or its depth or target changes.
 #include "core/SceneSystem.h"
-#include "runtime/SystemOrder.h"
+#include "core/SystemOrder.h"
 
 #include <cstddef>
 #include <cstdint>

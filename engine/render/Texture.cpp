@@ -1,10 +1,11 @@
 #include "Texture.h"
 
+#include "IRenderDevice.h"
 #include "RenderTexture.h"
+#include "core/EngineContext.h"
 #include "core/Log.h"
 #include "resources/ComponentRegistry.h"
 #include "resources/Resources.h"
-#include "runtime/Application.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,8 +169,9 @@ bool Texture::ReadPixels(int x, int y, int width, int height, int destX, int des
         src = rt->data().data();
         srcWidth = rt->width();
     } else {
-        Application* app = Application::Current();
-        if (!app || !app->renderDevice().ReadScreenPixels(x, y, width, height, screen))
+        // The null device has no screen either: no device set reads nothing.
+        IRenderDevice* device = EngineContext::Current().devices.render;
+        if (!device || !device->ReadScreenPixels(x, y, width, height, screen))
             return fail("found no screen to read from");
         src = screen.data();
         srcWidth = width;

@@ -4,9 +4,9 @@
 #include "core/Component.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <cctype>
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Bounds a configured number must lie in. Content is edited by hand, so a value that would
 // poison the world (an infinite scale, a mass of 0, a box of no size) is refused as it loads,
 // naming the field, instead of being clamped quietly later.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace engine {

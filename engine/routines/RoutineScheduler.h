@@ -3,6 +3,7 @@
 #include "FramePool.h"
 #include "Routine.h"
 #include "core/Ref.h"
+#include "core/RoutineHost.h"
 
 #include <functional>
 #include <memory>
@@ -24,20 +25,20 @@ struct RoutineState {
     bool done = false;
 };
 
-class RoutineScheduler {
+class RoutineScheduler final : public IRoutineHost {
 public:
     RoutineScheduler() = default;
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
-    ~RoutineScheduler();
+    ~RoutineScheduler() override;
 
     /// Starts `routine` on `owner` and runs its first step at once.
     RoutineHandle Start(Component* owner, Routine routine);
     void Stop(const RoutineHandle& handle);
-    void StopAll(const Component* owner);
+    void StopAll(const Component* owner) override;
     /// Runs `call` after `delay` seconds of scaled game time, unless `owner` is destroyed first.
     void CallDelayed(Component* owner, float delay, std::function<void()> call);
-    void CancelDelayed(const Component* owner);
+    void CancelDelayed(const Component* owner) override;
 
     /// The frame phase: resumes every routine whose wait is over, then runs due delayed calls.
     void Tick();

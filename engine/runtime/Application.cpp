@@ -4,6 +4,7 @@
 #include "core/Time.h"
 #include "input/Input.h"
 #include "resources/Resources.h"
+#include "routines/RoutineScheduler.h"
 
 namespace engine {
 

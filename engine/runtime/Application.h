@@ -30,11 +30,13 @@ public:
     void ResetScene();
 
     /// Not owned; null goes back to the null device (which still composites render textures).
-    void SetRenderDevice(IRenderDevice* device) { _renderDevice = device; }
-    IRenderDevice& renderDevice() { return _renderDevice ? *_renderDevice : _nullRenderDevice; }
+    void SetRenderDevice(IRenderDevice* device) { _context->devices.render = device; }
+    IRenderDevice& renderDevice() {
+        return _context->devices.render ? *_context->devices.render : _nullRenderDevice;
+    }
     /// Not owned; null (the default) plays silently, time still passing for the sources.
-    void SetAudioOutput(IAudioOutput* output) { _audioOutput = output; }
-    IAudioOutput* audioOutput() const { return _audioOutput; }
+    void SetAudioOutput(IAudioOutput* output) { _context->devices.audio = output; }
+    IAudioOutput* audioOutput() const { return _context->devices.audio; }
 
     /// One frame after `realDeltaSeconds` of real time.
     void RunFrame(float realDeltaSeconds);
@@ -58,9 +60,7 @@ private:
 
     std::unique_ptr<EngineContext> _context; // before the scene: its objects register here
     std::unique_ptr<Scene> _scene;
-    IRenderDevice* _renderDevice = nullptr;
     NullRenderDevice _nullRenderDevice;
-    IAudioOutput* _audioOutput = nullptr;
     double _physicsAccumulator = 0.0;
     bool _paused = false;
     bool _quitRequested = false;

@@ -1,9 +1,9 @@
 #include "services/AdMediationSdk.h"
 
 #include "core/Log.h"
+#include "core/Screen.h"
 #include "core/Time.h"
 #include "input/Input.h"
-#include "runtime/Screen.h"
 #include "services/SecretMask.h"
 
 #include <algorithm>

@@ -21,7 +21,7 @@
 //   line (MaskSecret).
 #include "core/Scene.h"
 #include "core/SceneSystem.h"
-#include "runtime/SystemOrder.h"
+#include "core/SystemOrder.h"
 #include "services/AdSdkSettings.h"
 #include "services/AdTypes.h"
 #include "services/SdkEvent.h"

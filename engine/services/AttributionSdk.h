@@ -4,7 +4,7 @@
 // instance (by number), never the key.
 #include "core/Scene.h"
 #include "core/SceneSystem.h"
-#include "runtime/SystemOrder.h"
+#include "core/SystemOrder.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,8 +5,8 @@
 #include "Ease.h"
 #include "core/Ref.h"
 #include "core/SceneSystem.h"
+#include "core/SystemOrder.h"
 #include "routines/YieldInstruction.h"
-#include "runtime/SystemOrder.h"
 
 #include <functional>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "core/Mathf.h"
 #include "core/Scene.h"
+#include "core/Screen.h"
 #include "resources/ComponentRegistry.h"
-#include "runtime/Screen.h"
 #include "ui/UiSystem.h"
 
 #include <cmath>

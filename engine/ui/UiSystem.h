@@ -5,7 +5,7 @@
 // in hierarchy order, with their groups' alpha and raycast blocking, by walking that canvas's
 // own subtree (a nested canvas is a canvas of its own): no frame walks the scene.
 #include "core/SceneSystem.h"
-#include "runtime/SystemOrder.h"
+#include "core/SystemOrder.h"
 #include "ui/EventSystem.h"
 #include "ui/UiDrawData.h"
 

@@ -2,12 +2,12 @@
 
 #include "core/Log.h"
 #include "core/Scene.h"
+#include "core/Screen.h"
 #include "render/Camera.h"
 #include "render/CpuCompositor.h"
 #include "render/Light.h"
 #include "render/RenderMath.h"
 #include "render/RenderSettings.h"
-#include "runtime/Screen.h"
 #include "ui/UiSystem.h"
 
 #include <algorithm>

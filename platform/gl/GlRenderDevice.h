@@ -110,7 +110,7 @@ private:
     std::array<GLsync, FramesInFlight> _inFlight{};
     uint64_t _frame = 0;
     FrameStats _stats;
-    GlParticleDrawer _particles; // after each camera's own draw
+    GlParticleDrawer _particles;       // after each camera's own draw
     std::unique_ptr<GlUiRenderer> _ui; // the UI over the finished frame
 };
 

@@ -1,9 +1,9 @@
 #include "SdlWindow.h"
 
 #include "core/Log.h"
+#include "core/Screen.h"
 #include "input/Input.h"
 #include "runtime/Application.h"
-#include "runtime/Screen.h"
 
 namespace platform {
 

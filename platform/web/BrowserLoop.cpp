@@ -1,7 +1,7 @@
 #include "BrowserLoop.h"
 
+#include "core/Screen.h"
 #include "input/Input.h"
-#include "runtime/Screen.h"
 
 #include <cstdio>
 #include <emscripten/emscripten.h>

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Component.h"
 #include "core/Ref.h"
+#include "routines/Routine.h"
 
 namespace game {
 

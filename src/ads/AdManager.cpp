@@ -2,10 +2,10 @@
 
 #include "core/Ref.h"
 #include "core/Scene.h"
+#include "core/Screen.h"
 #include "core/Time.h"
 #include "input/Input.h"
 #include "resources/ComponentRegistry.h"
-#include "runtime/Screen.h"
 #include "services/AdMediationSdk.h"
 #include "services/AttributionSdk.h"
 #include "services/SdkEvent.h"

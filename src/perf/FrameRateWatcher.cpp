@@ -1,8 +1,8 @@
 #include "perf/FrameRateWatcher.h"
 
 #include "core/Log.h"
+#include "core/Screen.h"
 #include "core/Time.h"
-#include "runtime/Screen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "perf/HiddenCommand.h"
 
 #include "core/Scene.h"
+#include "core/Screen.h"
 #include "resources/ComponentRegistry.h"
-#include "runtime/Screen.h"
 #include "ui/UiSystem.h"
 
 #include <cmath>

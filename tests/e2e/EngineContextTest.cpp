@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Scene.h"
+#include "core/Screen.h"
 #include "core/Time.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
@@ -10,7 +11,6 @@
 #include "resources/Resources.h"
 #include "runtime/Application.h"
 #include "runtime/HeadlessBackend.h"
-#include "runtime/Screen.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "support/GameTest.h"
 
+#include "core/Screen.h"
 #include "core/Transform.h"
-#include "runtime/Screen.h"
 
 #include <cmath>
 

@@ -1,7 +1,6 @@
 #include "support/GameTest.h"
 
 #include "core/Ref.h"
-#include "game/LevelModel.h"
 #include "resources/ComponentRegistry.h"
 
 #include <cmath>
@@ -11,6 +10,16 @@ using namespace engine;
 namespace {
 
 enum class ProbeMode { Off, Slow, Fast };
+
+/// An asset that names a template, as a level list's entries do.
+struct ProbeLevel : Asset {
+    std::string _templateName;
+
+    static void DeclareFields(FieldList<ProbeLevel>& f) {
+        f.Add("_templateName", &ProbeLevel::_templateName);
+    }
+};
+ROLLPAINT_ASSET(ProbeLevel)
 
 /// A component with one field of every kind content files use.
 struct ProbeComponent : Component {
@@ -24,7 +33,7 @@ struct ProbeComponent : Component {
     Ref<ProbeComponent> _target;
     Ref<SceneObject> _targetObject;
     std::shared_ptr<const Template> _prefab;
-    std::shared_ptr<game::LevelModel> _level;
+    std::shared_ptr<ProbeLevel> _level;
     int awakeCalls = 0;
     bool targetSetAtAwake = false;
 
@@ -108,7 +117,7 @@ TEST_F(ResourcesTest, TemplateLoadsEveryFieldKindAndWiresReferences) {
     // Asset references by path.
     ASSERT_NE(p->_prefab, nullptr);
     ASSERT_NE(p->_level, nullptr);
-    EXPECT_EQ(p->_level->templatePath(), "Levels/LevelA");
+    EXPECT_EQ(p->_level->_templateName, "LevelA");
 }
 
 TEST_F(ResourcesTest, LoadsAreCachedAndInstancesIndependent) {
@@ -118,7 +127,7 @@ TEST_F(ResourcesTest, LoadsAreCachedAndInstancesIndependent) {
     SceneObject* two = a->Instantiate(scene());
     one->GetComponent<ProbeComponent>()->_speed = 42;
     EXPECT_FLOAT_EQ(two->GetComponent<ProbeComponent>()->_speed, 1.0f);
-    EXPECT_EQ(Resources::Load<game::LevelModel>("Levels/LevelA")->templateName(), "LevelA");
+    EXPECT_EQ(Resources::Load<ProbeLevel>("Levels/LevelA")->_templateName, "LevelA");
 }
 
 TEST_F(ResourcesTest, BadContentGivesOneClearErrorAndNoObject) {
@@ -153,10 +162,10 @@ TEST_F(ResourcesTest, BadContentGivesOneClearErrorAndNoObject) {
 }
 
 TEST_F(ResourcesTest, AssetErrors) {
-    EXPECT_EQ(Resources::Load<game::LevelModel>("Bad/NotAnAsset"), nullptr);
+    EXPECT_EQ(Resources::Load<ProbeLevel>("Bad/NotAnAsset"), nullptr);
     EXPECT_TRUE(log.Contains("unknown asset type \"NoSuchAsset\""));
     log.Clear();
-    EXPECT_EQ(Resources::Load<game::LevelModel>("Probe"), nullptr);
+    EXPECT_EQ(Resources::Load<ProbeLevel>("Probe"), nullptr);
     EXPECT_FALSE(log.Messages().empty());
     // A template asked for by a component type its root lacks.
     log.Clear();

@@ -1,6 +1,7 @@
 #include "support/GameTest.h"
 
 #include "core/Component.h"
+#include "routines/Routine.h"
 
 #include <string>
 

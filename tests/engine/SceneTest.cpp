@@ -4,7 +4,7 @@
 #include "core/Component.h"
 #include "core/Ref.h"
 
-#include "runtime/SystemOrder.h"
+#include "core/SystemOrder.h"
 
 #include <functional>
 #include <string>

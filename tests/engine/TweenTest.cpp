@@ -1,5 +1,6 @@
 #include "support/GameTest.h"
 
+#include "routines/Routine.h"
 #include "tween/Tween.h"
 
 using namespace engine;

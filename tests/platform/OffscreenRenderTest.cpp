@@ -2,6 +2,7 @@
 #include "support/ExpectColor.h"
 #include "support/GameTest.h"
 
+#include "core/Screen.h"
 #include "gl/GlRenderDevice.h"
 #include "gl/OffscreenContext.h"
 #include "render/Camera.h"
@@ -9,7 +10,6 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/RenderSettings.h"
-#include "runtime/Screen.h"
 
 using namespace engine;
 using platform::GlApi;

@@ -2,7 +2,7 @@
 // mouse button adds them; letting go of either lifts them.
 #include "support/GameTest.h"
 
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "sdl/SdlWindow.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The window's event translation, on SDL's offscreen video driver (no display needed).
 #include "support/GameTest.h"
 
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "sdl/SdlWindow.h"
 
 using namespace engine;

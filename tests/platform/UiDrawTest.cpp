@@ -2,10 +2,10 @@
 #include "support/ExpectColor.h"
 #include "support/GameTest.h"
 
+#include "core/Screen.h"
 #include "gl/GlRenderDevice.h"
 #include "gl/OffscreenContext.h"
 #include "render/Camera.h"
-#include "runtime/Screen.h"
 #include "ui/Canvas.h"
 #include "ui/CanvasGroup.h"
 #include "ui/Image.h"

@@ -3,10 +3,10 @@
 // engine's input as a finger would, and telling level loads from steady frames by the game's
 // own state. Shared by the game benchmark and the steady-frame allocation test.
 #include "core/Scene.h"
+#include "core/Screen.h"
 #include "game/GameScene.h"
 #include "game/HumanView.h"
 #include "input/Input.h"
-#include "runtime/Screen.h"
 
 #include <algorithm>
 

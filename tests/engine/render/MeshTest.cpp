@@ -1,11 +1,11 @@
 // Built-in shapes and the cameras' screen mapping.
 #include "support/GameTest.h"
 
+#include "core/Screen.h"
 #include "render/Camera.h"
 #include "render/LineRenderer.h"
 #include "render/Mesh.h"
 #include "render/RenderList.h"
-#include "runtime/Screen.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #include "services/AdMediationSdk.h"
 #include "support/GameTest.h"
 
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "support/AllocationCounter.h"
 
 using namespace engine;

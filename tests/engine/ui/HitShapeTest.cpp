@@ -1,5 +1,5 @@
+#include "core/Screen.h"
 #include "engine/ui/UiTestKit.h"
-#include "runtime/Screen.h"
 #include "ui/Collider2D.h"
 
 using namespace engine;

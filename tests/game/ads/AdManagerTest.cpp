@@ -1,6 +1,6 @@
 #include "AdTestSupport.h"
 
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 #include "services/AttributionSdk.h"
 
 #include <cstdlib>

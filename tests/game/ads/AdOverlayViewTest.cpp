@@ -1,7 +1,7 @@
 #include "ads/AdOverlayView.h"
+#include "core/Screen.h"
 #include "engine/ui/UiTestKit.h"
 #include "game/ads/AdTestSupport.h"
-#include "runtime/Screen.h"
 #include "ui/Text.h"
 
 using namespace engine;

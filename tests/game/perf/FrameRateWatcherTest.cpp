@@ -1,7 +1,7 @@
 #include "perf/FrameRateWatcher.h"
 #include "support/GameTest.h"
 
-#include "runtime/Screen.h"
+#include "core/Screen.h"
 
 using namespace engine;
 using game::FrameRateWatcher;

@@ -1,6 +1,6 @@
 #include "perf/HiddenCommand.h"
+#include "core/Screen.h"
 #include "engine/ui/UiTestKit.h"
-#include "runtime/Screen.h"
 
 using namespace engine;
 using game::HiddenCommand;
