@@ -9,6 +9,11 @@ option(ROLLPAINT_UNITY "Compile the layers and the test binaries in batches of f
 set(ROLLPAINT_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 function(rollpaint_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${ROLLPAINT_UNITY} UNITY_BUILD_BATCH_SIZE ${ROLLPAINT_UNITY_BATCH})
+  if(ROLLPAINT_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ warns of a class using a file-local type unless the class is in the file being
+    # compiled, which in a batch only the batch file is.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 function(rollpaint_layer name dir)
