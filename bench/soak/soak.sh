@@ -9,7 +9,7 @@
 # no leak at exit), logs no error line and ends every level asked for.
 #
 # usage: bench/soak/soak.sh [--levels N] [--seed S] [--out DIR] ROLLPAINT
-#   ROLLPAINT  the game's executable from any build folder (release, asan, asan-release)
+#   ROLLPAINT  the game's executable from any build folder (checked, asan-release, release, asan)
 #   --out DIR  where the game's log (soak.log) and the samples (samples.tsv: seconds, levels
 #              ended, VmRSS KB, VmHWM KB) go; default a new temporary folder
 set -euo pipefail

@@ -6,7 +6,7 @@
 using namespace engine;
 
 namespace {
-struct Host : Component {};
+struct TweenHost : Component {};
 
 Routine CoWaitTween(TweenHandle h, bool* done) {
     co_yield h.Wait();
@@ -42,7 +42,7 @@ TEST_F(TweenTest, DelayEaseAndScaledTime) {
 }
 
 TEST_F(TweenTest, KillLinkAndWait) {
-    auto* host = AddTo<Host>("host");
+    auto* host = AddTo<TweenHost>("host");
     float value = 0;
     bool waited = false;
     auto h = Tween::To(scene(), 0, 1, 1.0f, [&value](float v) { value = v; });
@@ -53,7 +53,7 @@ TEST_F(TweenTest, KillLinkAndWait) {
     EXPECT_TRUE(waited);
 
     int updates = 0;
-    auto* owner = AddTo<Host>("owner");
+    auto* owner = AddTo<TweenHost>("owner");
     auto linked = Tween::To(scene(), 0, 1, 1.0f, [&updates](float) { ++updates; }).SetLink(owner);
     Step();
     const int before = updates;

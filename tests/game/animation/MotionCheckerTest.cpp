@@ -8,7 +8,7 @@ using game::MotionChecker;
 
 namespace {
 
-AnimatorState State(const std::string& name, std::shared_ptr<AnimationClip> clip) {
+AnimatorState MotionState(const std::string& name, std::shared_ptr<AnimationClip> clip) {
     AnimatorState s;
     s.name = name;
     s.clip = std::move(clip);
@@ -22,11 +22,12 @@ protected:
     MotionCheckerTest() {
         auto idle = AnimationClip::Make(1.0f, true);
         AnimatorLayer l;
-        l.states = {
-            State("Idle", idle), State("SameAsIdle", idle), State("Wave", AnimationClip::Make(0.5f, false)),
-            State("Spin", AnimationClip::Make(1.0f, true)),
-            State("Hop", AnimationClip::Make(1.0f, false, {},
-                                             RootMotionCurve{{0.0f, 1.0f}, {Vec3::Zero(), {0, 0, 3}}, {}}))};
+        l.states = {MotionState("Idle", idle), MotionState("SameAsIdle", idle),
+                    MotionState("Wave", AnimationClip::Make(0.5f, false)),
+                    MotionState("Spin", AnimationClip::Make(1.0f, true)),
+                    MotionState("Hop", AnimationClip::Make(
+                                           1.0f, false, {},
+                                           RootMotionCurve{{0.0f, 1.0f}, {Vec3::Zero(), {0, 0, 3}}, {}}))};
         body = Create("Body");
         body->transform().SetLocalPosition({1, 2, 3});
         animator = body->AddComponent<Animator>();

@@ -103,12 +103,12 @@ TEST(ListExtensionsTest, ResultsAreLazyAndRerunOnEachIteration) {
 TEST(ListExtensionsTest, RandomPick) {
     engine::Random::InitState(7);
     const auto before = engine::Random::drawCount();
-    EXPECT_EQ(Random(std::vector<int>{}), 0);
-    EXPECT_EQ(Random(std::vector<std::string>{}), "");
+    EXPECT_EQ(game::Random(std::vector<int>{}), 0);
+    EXPECT_EQ(game::Random(std::vector<std::string>{}), "");
     EXPECT_EQ(engine::Random::drawCount(), before);
     std::vector<int> seen(3, 0);
     for (int i = 0; i < 300; ++i)
-        ++seen[static_cast<size_t>(Random(std::vector<int>{0, 1, 2}))];
+        ++seen[static_cast<size_t>(game::Random(std::vector<int>{0, 1, 2}))];
     for (int count : seen)
         EXPECT_GT(count, 60);
 }
