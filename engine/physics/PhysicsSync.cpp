@@ -10,6 +10,7 @@ namespace engine::physics {
 
 namespace {
 
+/// Sync visits every body and collider each step, and their transforms and entries lie apart in
 /// memory: asking for what lies this many items ahead early lets those fetches overlap.
 constexpr size_t PrefetchAhead = 8;
 inline void Prefetch(const void* p) {

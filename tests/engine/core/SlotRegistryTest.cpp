@@ -114,12 +114,13 @@ TEST(SlotRegistry, WalkVisitsWhatIsRegisteredWhenItsTurnComes) {
             r.Remove(all[1].handle); // itself
             r.Remove(all[3].handle); // one not visited yet
             r.Remove(all[0].handle); // one visited already
+            r.Remove(all[4].handle); // the last one: holes meet when they are closed
             r.Add(all[5].handle, &all[5]);
         }
     });
-    EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 4, 5}));
-    EXPECT_EQ(r.items().size(), 3u) << "holes closed when the walk ends";
-    ExpectReachable(r, all, {2, 4, 5});
+    EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 5}));
+    EXPECT_EQ(r.items().size(), 2u) << "holes closed when the walk ends";
+    ExpectReachable(r, all, {2, 5});
 }
 
 TEST(SlotRegistry, NestedWalkClosesHolesOnlyAtTheEnd) {
