@@ -29,21 +29,6 @@ inline void PrefetchEntry(const char* entry) {
 
 } // namespace
 
-void WorldImpl::PushBounds(btCollisionObject& o, Proxy& p, bool unturned) {
-    LooseBox& l = p.loose;
-    if (!l.inTree) {
-        if (o.getBroadphaseHandle()) world.updateSingleAabb(&o); // a dynamic body
-        return;
-    }
-    btVector3 min, max;
-    BoxAt(o.getWorldTransform(), l, unturned, min, max);
-    btVector3 move = min - ToBt(l.lastMin);
-    l.lastMin = FromBt(min);
-    if (Inside(l, min, max)) return;
-    broadphase.Move(p.handle, min, max, move);
-    TakeLooseBox(p);
-}
-
 void WorldImpl::PushBounds(ColliderEntry& e) {
     PushBounds(*e.object, e.proxy, Unturned(e.object->getWorldTransform().getBasis()));
 }

@@ -254,7 +254,7 @@ struct WorldImpl {
 
     /// Pushes the bounds of a moved object (`l` is its proxy's loose box). For an object the
     /// world moves itself, a move inside its loose box touches neither Bullet nor the tree.
-    void PushBounds(btCollisionObject& o, Proxy& p, bool unturned);
+    [[gnu::always_inline]] inline void PushBounds(btCollisionObject& o, Proxy& p, bool unturned);
     void PushBounds(ColliderEntry& e);
     /// A rider placed from its body: turned only if the body or its offset is.
     inline void PushRiderBounds(ColliderEntry& e);
@@ -307,5 +307,22 @@ struct WorldImpl {
 
     static bool QueryAccepts(const btBroadphaseProxy* proxy, uint32_t layerMask);
 };
+
+// Here rather than in PhysicsSync.cpp: the sync's walk calls it for every moved object, and
+// the bodies' and colliders' set-up calls it too.
+inline void WorldImpl::PushBounds(btCollisionObject& o, Proxy& p, bool unturned) {
+    LooseBox& l = p.loose;
+    if (!l.inTree) {
+        if (o.getBroadphaseHandle()) world.updateSingleAabb(&o); // a dynamic body
+        return;
+    }
+    btVector3 min, max;
+    BoxAt(o.getWorldTransform(), l, unturned, min, max);
+    btVector3 move = min - ToBt(l.lastMin);
+    l.lastMin = FromBt(min);
+    if (Inside(l, min, max)) return;
+    broadphase.Move(p.handle, min, max, move);
+    TakeLooseBox(p);
+}
 
 } // namespace engine::physics
