@@ -2,26 +2,22 @@
 
 #include "Animator.h"
 
-#include <algorithm>
-
 namespace engine {
 
 void AnimationSystem::Add(Animator* animator) {
-    if (std::find(_animators.begin(), _animators.end(), animator) == _animators.end())
-        _animators.emplace_back(animator);
+    _animators.Add(animator->_animationSlot, animator);
 }
 
 void AnimationSystem::Remove(Animator* animator) {
-    std::erase_if(_animators, [animator](const Ref<Animator>& a) { return !a || a.get() == animator; });
+    _animators.Remove(animator->_animationSlot);
 }
 
 void AnimationSystem::Advance(float deltaTime) {
-    // By index: an animator's root motion may enable or disable others (through their hooks).
-    for (size_t i = 0; i < _animators.size(); ++i) {
-        Animator* a = _animators[i].get();
-        if (a && a->isActiveAndEnabled()) a->Update(deltaTime);
-    }
-    std::erase_if(_animators, [](const Ref<Animator>& a) { return !a; });
+    // A walk that survives removal: an animator's root motion may enable or disable others
+    // (through their hooks); one disabled meanwhile is not advanced, one enabled is.
+    _animators.ForEach([deltaTime](Animator* a) {
+        if (a->isActiveAndEnabled()) a->Update(deltaTime);
+    });
 }
 
 } // namespace engine

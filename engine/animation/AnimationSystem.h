@@ -1,12 +1,11 @@
 #pragma once
 // Advances every enabled Animator of a scene once per frame, in the frame's animation phase,
 // by the scaled frame time.
-#include "core/Ref.h"
 #include "core/SceneSystem.h"
+#include "core/SlotRegistry.h"
 #include "core/SystemOrder.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace engine {
 
@@ -24,7 +23,7 @@ public:
     void Advance(float deltaTime) override;
 
 private:
-    std::vector<Ref<Animator>> _animators;
+    SlotRegistry<Animator*> _animators;
 };
 
 } // namespace engine

@@ -13,6 +13,7 @@
 #include "AnimatorController.h"
 #include "core/Component.h"
 #include "core/Ref.h"
+#include "core/SlotRegistry.h"
 
 #include <memory>
 #include <optional>
@@ -137,6 +138,9 @@ private:
     mutable std::vector<LayerRun> _layers;
     mutable std::vector<Ref<SceneObject>> _bones; // by index in the controller's bones()
     std::vector<Transform*> _posed;               // Pose's scratch: the bone of each curve
+
+    friend class AnimationSystem;
+    SlotHandle _animationSlot; // where the scene's AnimationSystem keeps it, while enabled
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 // advances and mixes the enabled sources in real (unscaled) time.
 #include "AudioClip.h"
 #include "core/Component.h"
+#include "core/SlotRegistry.h"
 #include "resources/FieldList.h"
 
 #include <cstddef>
@@ -40,7 +41,7 @@ private:
     friend class AudioSystem;
     double _position = 0.0; // in clip frames
     bool _playing = false;
-    size_t _systemSlot = SIZE_MAX;
+    SlotHandle _systemSlot; // where the scene's AudioSystem keeps it, while enabled
 };
 
 } // namespace engine

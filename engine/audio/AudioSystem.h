@@ -5,6 +5,7 @@
 #include "AudioMixer.h"
 #include "IAudioOutput.h"
 #include "core/SceneSystem.h"
+#include "core/SlotRegistry.h"
 #include "core/SystemOrder.h"
 
 #include <vector>
@@ -23,12 +24,12 @@ public:
 
     void Add(AudioSource* source);
     void Remove(AudioSource* source);
-    const std::vector<AudioSource*>& sources() const { return _sources; }
+    const std::vector<AudioSource*>& sources() const { return _sources.items(); }
 
     void Advance(float deltaTime) override;
 
 private:
-    std::vector<AudioSource*> _sources;
+    SlotRegistry<AudioSource*> _sources;
     std::vector<float> _mix; // kept: a steady frame allocates nothing
     SilentAudioOutput _silent;
 };

@@ -12,6 +12,7 @@
 // up from anywhere within `shapeBox`.
 #include "ParticleValues.h"
 #include "core/Component.h"
+#include "core/SlotRegistry.h"
 #include "core/Vec3.h"
 #include "resources/FieldList.h"
 
@@ -137,7 +138,7 @@ private:
     double _distanceCarry = 0.0;
     Vec3 _lastPosition;
     bool _emitting = false;
-    size_t _worldSlot = SIZE_MAX; // where the scene's ParticleWorld keeps it, while enabled
+    SlotHandle _worldSlot; // where the scene's ParticleWorld keeps it, while enabled
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 // ordered apart from other clones of its template. Devices that draw particles (the GL
 // device) ask the scene's ParticleWorld for the enabled renderers; the null device draws none.
 #include "core/Color.h"
+#include "core/SlotRegistry.h"
 #include "core/Vec2.h"
 #include "core/Vec3.h"
 #include "render/Renderer.h"
@@ -43,7 +44,7 @@ public:
 
 private:
     friend class ParticleWorld;
-    size_t _worldSlot = SIZE_MAX;
+    SlotHandle _worldSlot; // where the scene's ParticleWorld keeps it, while enabled
 };
 
 } // namespace engine

@@ -6,38 +6,25 @@
 namespace engine {
 
 ParticleWorld::ParticleWorld(Scene& scene) : SceneSystem(scene) {
-    _systems.reserve(ReservedSystems);
-    _renderers.reserve(ReservedSystems);
-}
-
-template <class T> void ParticleWorld::AddTo(std::vector<T*>& list, T* item) {
-    if (item->_worldSlot != SIZE_MAX) return;
-    item->_worldSlot = list.size();
-    list.push_back(item);
-}
-template <class T> void ParticleWorld::RemoveFrom(std::vector<T*>& list, T* item) {
-    size_t slot = item->_worldSlot;
-    if (slot == SIZE_MAX || slot >= list.size() || list[slot] != item) return;
-    list[slot] = list.back();
-    list[slot]->_worldSlot = slot;
-    list.pop_back();
-    item->_worldSlot = SIZE_MAX;
+    _systems.Reserve(ReservedSystems);
+    _renderers.Reserve(ReservedSystems);
 }
 
 void ParticleWorld::Add(ParticleSystem* system) {
-    AddTo(_systems, system);
+    _systems.Add(system->_worldSlot, system);
 }
 void ParticleWorld::Remove(ParticleSystem* system) {
-    RemoveFrom(_systems, system);
+    _systems.Remove(system->_worldSlot);
 }
 void ParticleWorld::Add(ParticleSystemRenderer* renderer) {
-    AddTo(_renderers, renderer);
+    _renderers.Add(renderer->_worldSlot, renderer);
 }
 void ParticleWorld::Remove(ParticleSystemRenderer* renderer) {
-    RemoveFrom(_renderers, renderer);
+    _renderers.Remove(renderer->_worldSlot);
 }
 
 void ParticleWorld::Advance(float deltaTime) {
+    // Simulating runs no game code, so nothing joins or leaves during the walk.
     for (ParticleSystem* system : _systems)
         system->Simulate(deltaTime);
 }

@@ -3,6 +3,7 @@
 // time (the Particles place of the system order), and the enabled particle renderers that
 // devices draw. Adding and removing are constant time; nothing walks the scene.
 #include "core/SceneSystem.h"
+#include "core/SlotRegistry.h"
 #include "core/SystemOrder.h"
 
 #include <vector>
@@ -26,17 +27,14 @@ public:
     void Add(ParticleSystemRenderer* renderer);
     void Remove(ParticleSystemRenderer* renderer);
 
-    const std::vector<ParticleSystem*>& systems() const { return _systems; }
-    const std::vector<ParticleSystemRenderer*>& renderers() const { return _renderers; }
+    const std::vector<ParticleSystem*>& systems() const { return _systems.items(); }
+    const std::vector<ParticleSystemRenderer*>& renderers() const { return _renderers.items(); }
 
     void Advance(float deltaTime) override;
 
 private:
-    template <class T> static void AddTo(std::vector<T*>& list, T* item);
-    template <class T> static void RemoveFrom(std::vector<T*>& list, T* item);
-
-    std::vector<ParticleSystem*> _systems;
-    std::vector<ParticleSystemRenderer*> _renderers;
+    SlotRegistry<ParticleSystem*> _systems;
+    SlotRegistry<ParticleSystemRenderer*> _renderers;
 };
 
 } // namespace engine

@@ -1,6 +1,6 @@
 #include "LayeredBroadphase.h"
 
-#include "PhysicsAssert.h"
+#include "core/Assert.h"
 
 namespace engine::physics {
 
@@ -127,7 +127,7 @@ void LayeredBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     btVector3 move = lastMove;
     p.m_aabbMin = aabbMin;
     p.m_aabbMax = aabbMax;
-    PHYSICS_ASSERT(p.leaf && p.set, "a moved proxy is in a tree");
+    ENGINE_ASSERT(p.leaf && p.set, "a moved proxy is in a tree");
     btDbvtVolume tight = btDbvtVolume::FromMM(aabbMin, aabbMax);
     if (p.leaf->volume.Contain(tight)) return;
     // Stretch the box along the move so that steady walking refits it only now and then; a

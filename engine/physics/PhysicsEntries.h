@@ -3,6 +3,7 @@
 // physics sources include it.
 #include "BulletConvert.h"
 #include "InPlace.h"
+#include "core/SlotRegistry.h"
 #include "core/Vec3.h"
 
 #include <cmath>
@@ -70,8 +71,8 @@ struct alignas(64) ColliderEntry {
     Vec3 offsetOrigin;             // `offset`'s origin, for riders turned as their body
     alignas(64) Proxy proxy;       // the second line
     Collider* collider = nullptr;
-    size_t index = 0;             // in WorldImpl::colliders
-    size_t otherIndex = SIZE_MAX; // in WorldImpl::others unless its body's sync looks after it
+    SlotHandle slot;      // in WorldImpl::colliders
+    SlotHandle otherSlot; // in WorldImpl::others unless its body's sync looks after it
     /// Own collision object for static colliders, triggers and meshes; none for a solid part
     /// of a body's shape.
     InPlace<btCollisionObject> object;
@@ -93,8 +94,8 @@ struct alignas(64) BodyEntry {
     bool savedUnturned = false; // the pose its kinematic velocity was last taken from had no turn
     /// Its state turned non-finite and it was stopped (reported once), until code moves it.
     bool frozen = false;
-    size_t dynamicIndex = SIZE_MAX; // in WorldImpl::dynamics while the body is dynamic
-    Vec3 scale{1, 1, 1};            // world scale at the last move
+    SlotHandle dynamicSlot; // in WorldImpl::dynamics while the body is dynamic
+    Vec3 scale{1, 1, 1};    // world scale at the last move
     /// While savedUnturned: the origin of the pose its kinematic velocity was last taken from
     /// (kept here rather than as Bullet's interpolation pose, a line further on).
     Vec3 savedOrigin;
@@ -106,7 +107,7 @@ struct alignas(64) BodyEntry {
     std::vector<ColliderEntry*> solids;
     std::vector<ColliderEntry*> riders; // own-object colliders that move with the body
     Vec3 velocityBeforeStep;            // what collisions report as the speed of impact
-    size_t index = 0;                   // in WorldImpl::bodies
+    SlotHandle slot;                    // in WorldImpl::bodies
 };
 
 } // namespace engine::physics

@@ -7,6 +7,7 @@
 #include "core/Color.h"
 #include "core/Component.h"
 #include "core/Ray.h"
+#include "core/SlotRegistry.h"
 #include "core/Vec2.h"
 #include "core/Vec3.h"
 #include "resources/FieldList.h"
@@ -77,7 +78,9 @@ public:
     }
 
 private:
+    friend class RenderRegistry;
     std::shared_ptr<RenderTexture> _targetTexture;
+    SlotHandle _registrySlot; // where the scene's RenderRegistry keeps it, while enabled
 };
 
 } // namespace engine

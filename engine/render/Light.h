@@ -2,6 +2,7 @@
 // A directional light: it shines along its object's forward direction.
 #include "core/Color.h"
 #include "core/Component.h"
+#include "core/SlotRegistry.h"
 #include "resources/FieldList.h"
 
 namespace engine {
@@ -21,6 +22,10 @@ public:
         f.Add("color", &Light::color);
         f.Add("intensity", &Light::intensity, FieldRange::NonNegative);
     }
+
+private:
+    friend class RenderRegistry;
+    SlotHandle _registrySlot; // where the scene's RenderRegistry keeps it, while enabled
 };
 
 } // namespace engine

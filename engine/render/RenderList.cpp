@@ -11,6 +11,9 @@
 namespace engine {
 
 namespace {
+/// Set in a line's tie-break order: lines draw after mesh renderers of the same rank.
+constexpr uint64_t LinesAfterMeshes = uint64_t(1) << 63;
+
 uint64_t Key(ObjectId id) {
     return (static_cast<uint64_t>(id.generation) << 32) | id.index;
 }
@@ -46,7 +49,7 @@ void RenderList::Build(const Scene& scene, const Camera& camera) {
         d.model = LocalToWorldMatrix(r->transform());
         d.queue = d.material->renderQueue();
         d.distance = DistanceTo(d.model, mesh->bounds(), eye);
-        d.order = static_cast<uint32_t>(_items.size());
+        d.order = RenderRegistry::EnableOrderOf(*r);
         _items.push_back(d);
     }
     for (const LineRenderer* r : registry->lineRenderers()) {
@@ -65,7 +68,7 @@ void RenderList::Build(const Scene& scene, const Camera& camera) {
         d.queue = d.material->renderQueue();
         d.distance = Vec3::Distance(line.mesh->bounds().center, eye);
         d.doubleSided = true;
-        d.order = static_cast<uint32_t>(_items.size());
+        d.order = LinesAfterMeshes | RenderRegistry::EnableOrderOf(*r);
         _items.push_back(d);
     }
     for (auto it = _lineMeshes.begin(); it != _lineMeshes.end();)

@@ -26,7 +26,7 @@ struct DrawItem {
     int queue = RenderQueue::Geometry;
     float distance = 0.0f; // from the eye to the bounds centre
     bool doubleSided = false;
-    uint32_t order = 0; // place in the list before sorting, which breaks ties
+    uint64_t order = 0; // breaks ties: mesh renderers, then lines, each in the order enabled
     bool blended() const { return material->blended(); }
 };
 

@@ -1,103 +1,96 @@
 #include "RenderRegistry.h"
 
 #include "Camera.h"
+#include "Light.h"
 #include "LineRenderer.h"
 #include "MeshRenderer.h"
+#include "RenderSettings.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace engine {
 
-size_t& RenderRegistry::SlotOf(Renderer& renderer) {
-    return renderer._registrySlot;
+uint64_t RenderRegistry::EnableOrderOf(const Renderer& renderer) {
+    return renderer._enableOrder;
 }
 
-template <class T> void RenderRegistry::Slots<T>::Add(T* item) {
-    size_t& slot = SlotOf(*item);
-    if (slot != NoSlot) return;
-    slot = items.size();
-    items.push_back(item);
-}
-
-template <class T> void RenderRegistry::Slots<T>::Remove(T* item) {
-    size_t& slot = SlotOf(*item);
-    if (slot == NoSlot) return;
-    items[slot] = nullptr;
-    slot = NoSlot;
-    ++holes;
-}
-
-template <class T> const std::vector<T*>& RenderRegistry::Slots<T>::Compacted() {
-    if (holes == 0) return items;
-    size_t kept = 0;
-    for (T* item : items) {
-        if (!item) continue;
-        SlotOf(*item) = kept;
-        items[kept++] = item;
-    }
-    items.resize(kept);
-    holes = 0;
-    return items;
+template <class T> T* RenderRegistry::Earliest(const SlotRegistry<Enabled<T>>& registry) {
+    const Enabled<T>* first = nullptr;
+    for (const Enabled<T>& e : registry)
+        if (!first || e.order < first->order) first = &e;
+    return first ? first->item : nullptr;
 }
 
 void RenderRegistry::Add(MeshRenderer* renderer) {
-    _meshRenderers.Add(renderer);
+    renderer->_enableOrder = ++_enabled;
+    _meshRenderers.Add(renderer->_registrySlot, renderer);
 }
 void RenderRegistry::Remove(MeshRenderer* renderer) {
-    _meshRenderers.Remove(renderer);
+    _meshRenderers.Remove(renderer->_registrySlot);
 }
 void RenderRegistry::Add(LineRenderer* renderer) {
-    _lineRenderers.Add(renderer);
+    renderer->_enableOrder = ++_enabled;
+    _lineRenderers.Add(renderer->_registrySlot, renderer);
 }
 void RenderRegistry::Remove(LineRenderer* renderer) {
-    _lineRenderers.Remove(renderer);
+    _lineRenderers.Remove(renderer->_registrySlot);
 }
-const std::vector<MeshRenderer*>& RenderRegistry::meshRenderers() {
-    return _meshRenderers.Compacted();
-}
-const std::vector<LineRenderer*>& RenderRegistry::lineRenderers() {
-    return _lineRenderers.Compacted();
-}
-
-namespace {
-template <class T> void AddOnce(std::vector<T*>& list, T* item) {
-    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
-}
-} // namespace
 
 void RenderRegistry::Add(Camera* camera) {
-    AddOnce(_cameras, camera);
+    _cameras.Add(camera->_registrySlot, {camera, ++_enabled});
     _camerasChanged = true;
 }
 void RenderRegistry::Remove(Camera* camera) {
-    std::erase(_cameras, camera);
+    _cameras.Remove(camera->_registrySlot);
     _camerasChanged = true;
 }
 void RenderRegistry::Add(Light* light) {
-    AddOnce(_lights, light);
+    _lights.Add(light->_registrySlot, {light, ++_enabled});
+    if (!_firstLight) _firstLight = light;
 }
 void RenderRegistry::Remove(Light* light) {
-    std::erase(_lights, light);
+    _lights.Remove(light->_registrySlot);
+    if (_firstLight == light) _firstLight = Earliest(_lights);
 }
 void RenderRegistry::Add(RenderSettings* settings) {
-    AddOnce(_settings, settings);
+    _settings.Add(settings->_registrySlot, {settings, ++_enabled});
+    if (!_firstSettings) _firstSettings = settings;
 }
 void RenderRegistry::Remove(RenderSettings* settings) {
-    std::erase(_settings, settings);
+    _settings.Remove(settings->_registrySlot);
+    if (_firstSettings == settings) _firstSettings = Earliest(_settings);
+}
+
+const std::vector<Camera*>& RenderRegistry::cameras() {
+    if (!_camerasChanged) return _cameraOrder;
+    _camerasChanged = false;
+    _drawingChanged = true;
+    _byEnable.clear();
+    for (const Enabled<Camera>& e : _cameras)
+        _byEnable.push_back(e);
+    // Insertion sort by enable order: in place, and the list is a handful of cameras.
+    for (size_t i = 1; i < _byEnable.size(); ++i)
+        for (size_t j = i; j > 0 && _byEnable[j].order < _byEnable[j - 1].order; --j)
+            std::swap(_byEnable[j], _byEnable[j - 1]);
+    _cameraOrder.clear();
+    for (const Enabled<Camera>& e : _byEnable)
+        _cameraOrder.push_back(e.item);
+    return _cameraOrder;
 }
 
 bool RenderRegistry::DrawingOrderStale() const {
-    if (_camerasChanged) return true;
+    if (_drawingChanged) return true;
     for (const OrderedCamera& o : _ordered)
         if (o.camera->depth != o.depth || (o.camera->targetTexture() != nullptr) != o.targeted) return true;
     return false;
 }
 
 const std::vector<Camera*>& RenderRegistry::drawingOrder() {
+    const std::vector<Camera*>& enabled = cameras();
     if (!DrawingOrderStale()) return _drawingOrder;
-    _camerasChanged = false;
+    _drawingChanged = false;
     _ordered.clear();
-    for (Camera* c : _cameras)
+    for (Camera* c : enabled)
         _ordered.push_back({c, c->depth, c->targetTexture() != nullptr});
     // Insertion sort: stable, in place, and the list is a handful of cameras.
     for (size_t i = 1; i < _ordered.size(); ++i) {

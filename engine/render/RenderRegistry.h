@@ -1,9 +1,10 @@
 #pragma once
 // What a scene draws with, kept as components enable and disable so that a frame never walks
-// the scene: mesh and line renderers, cameras, lights and render settings, each in the order
-// it was enabled. The cameras' drawing order is kept sorted and re-sorted only when a camera
-// comes or goes or its depth or target changes.
+// the scene: mesh and line renderers, cameras, lights and render settings, each in a
+// SlotRegistry, with the order it was enabled in where drawing or choosing depends on it. The cameras'
+// drawing order is kept sorted and re-sorted only when a camera comes or goes or its depth or target changes.
 #include "core/SceneSystem.h"
+#include "core/SlotRegistry.h"
 #include "core/SystemOrder.h"
 
 #include <cstddef>
@@ -35,45 +36,50 @@ public:
     void Add(RenderSettings* settings);
     void Remove(RenderSettings* settings);
 
-    /// Enabled renderers on active objects, in the order they were enabled.
-    const std::vector<MeshRenderer*>& meshRenderers();
-    const std::vector<LineRenderer*>& lineRenderers();
+    /// Enabled renderers on active objects. Their order changes as others leave; drawing
+    /// breaks ties by EnableOrderOf.
+    const std::vector<MeshRenderer*>& meshRenderers() const { return _meshRenderers.items(); }
+    const std::vector<LineRenderer*>& lineRenderers() const { return _lineRenderers.items(); }
+    /// When a renderer was last enabled: a later one has a greater number.
+    static uint64_t EnableOrderOf(const Renderer& renderer);
     /// Enabled cameras on active objects, in the order they were enabled.
-    const std::vector<Camera*>& cameras() const { return _cameras; }
+    const std::vector<Camera*>& cameras();
     /// The same cameras in drawing order: those with a target texture first, then by depth,
     /// ties in the order they were enabled.
     const std::vector<Camera*>& drawingOrder();
     /// The first enabled light / render settings, or null.
-    const Light* light() const { return _lights.empty() ? nullptr : _lights.front(); }
-    const RenderSettings* settings() const { return _settings.empty() ? nullptr : _settings.front(); }
+    const Light* light() const { return _firstLight; }
+    const RenderSettings* settings() const { return _firstSettings; }
 
 private:
-    /// Renderers removed leave a hole that the next read closes, so that removing one is
-    /// constant time and the others keep their order.
-    template <class T> struct Slots {
-        std::vector<T*> items;
-        size_t holes = 0;
-        void Add(T* item);
-        void Remove(T* item);
-        const std::vector<T*>& Compacted();
+    /// A registered component and when it was enabled: the registry's order changes as
+    /// components leave, the first one enabled is found by this number.
+    template <class T> struct Enabled {
+        T* item = nullptr;
+        uint64_t order = 0;
     };
+    template <class T> static T* Earliest(const SlotRegistry<Enabled<T>>& registry);
     struct OrderedCamera {
         Camera* camera;
         float depth;
         bool targeted;
     };
     bool DrawingOrderStale() const;
-    static constexpr size_t NoSlot = SIZE_MAX;
-    static size_t& SlotOf(Renderer& renderer);
 
-    Slots<MeshRenderer> _meshRenderers;
-    Slots<LineRenderer> _lineRenderers;
-    std::vector<Camera*> _cameras;
+    uint64_t _enabled = 0; // components enabled so far, for their enable order
+    SlotRegistry<MeshRenderer*> _meshRenderers;
+    SlotRegistry<LineRenderer*> _lineRenderers;
+    SlotRegistry<Enabled<Camera>> _cameras;
+    std::vector<Enabled<Camera>> _byEnable; // scratch of the rebuild
+    std::vector<Camera*> _cameraOrder;      // enable order, rebuilt when a camera comes or goes
+    bool _camerasChanged = false;
     std::vector<OrderedCamera> _ordered;
     std::vector<Camera*> _drawingOrder;
-    bool _camerasChanged = false;
-    std::vector<Light*> _lights;
-    std::vector<RenderSettings*> _settings;
+    bool _drawingChanged = false;
+    SlotRegistry<Enabled<Light>> _lights;
+    SlotRegistry<Enabled<RenderSettings>> _settings;
+    const Light* _firstLight = nullptr;
+    const RenderSettings* _firstSettings = nullptr;
 };
 
 } // namespace engine

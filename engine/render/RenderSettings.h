@@ -3,6 +3,7 @@
 // Fog is linear in the distance from the camera.
 #include "core/Color.h"
 #include "core/Component.h"
+#include "core/SlotRegistry.h"
 #include "resources/FieldList.h"
 
 namespace engine {
@@ -36,6 +37,10 @@ public:
         f.Add("fogStartDistance", &RenderSettings::fogStartDistance, FieldRange::NonNegative);
         f.Add("fogEndDistance", &RenderSettings::fogEndDistance, FieldRange::NonNegative);
     }
+
+private:
+    friend class RenderRegistry;
+    SlotHandle _registrySlot; // where the scene's RenderRegistry keeps it, while enabled
 };
 
 } // namespace engine

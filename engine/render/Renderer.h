@@ -4,6 +4,7 @@
 // it is dropped with the renderer or when a new shared material is set.
 #include "Material.h"
 #include "core/Component.h"
+#include "core/SlotRegistry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +37,8 @@ protected:
 private:
     friend class RenderRegistry;
     std::shared_ptr<Material> _ownMaterial;
-    size_t _registrySlot = SIZE_MAX; // where the scene's RenderRegistry keeps it, while enabled
+    SlotHandle _registrySlot;  // where the scene's RenderRegistry keeps it, while enabled
+    uint64_t _enableOrder = 0; // when it was enabled, for ties in drawing order
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 // phone keeps its proportions on another. Canvases draw in ascending sortingOrder, ties in
 // the order they were enabled.
 #include "core/Component.h"
+#include "core/SlotRegistry.h"
 #include "resources/FieldList.h"
 #include "ui/Rect.h"
 
@@ -27,6 +28,10 @@ public:
     void OnDisable() override;
 
     static void DeclareFields(FieldList<Canvas>& f);
+
+private:
+    friend class UiSystem;
+    SlotHandle _uiSlot; // where the scene's UiSystem keeps it, while enabled
 };
 
 } // namespace engine

@@ -12,23 +12,25 @@ EventSystem::EventSystem() {
     _results.reserve(32);
 }
 
-void EventSystem::Raycast(PointerEventData& e, const std::vector<IRaycaster*>& raycasters) {
+void EventSystem::Raycast(PointerEventData& e, SlotRegistry<IRaycaster*>& raycasters) {
     _results.clear();
-    // By index: a raycaster's work (a matching hidden command) may register others.
-    for (size_t i = 0; i < raycasters.size(); ++i)
-        if (IRaycaster* r = raycasters[i]) {
-            size_t before = _results.size();
-            r->Raycast(e, _results);
-            for (size_t k = before; k < _results.size(); ++k)
-                _results[k].module = r;
-        }
+    // A walk that survives changes: a raycaster's work (a matching hidden command) may
+    // register or unregister others.
+    raycasters.ForEach([this, &e](IRaycaster* r) {
+        size_t before = _results.size();
+        r->Raycast(e, _results);
+        for (size_t k = before; k < _results.size(); ++k)
+            _results[k].module = r;
+    });
     auto better = [](const RaycastResult& a, const RaycastResult& b) {
         int pa = a.module ? a.module->sortOrderPriority() : 0,
             pb = b.module ? b.module->sortOrderPriority() : 0;
         if (pa != pb) return pa > pb;
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         if (a.depth != b.depth) return a.depth > b.depth;
-        return a.distance < b.distance;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        // The registry's order changes as raycasters leave: the one registered first wins.
+        return a.module && b.module && a.module->_uiOrder < b.module->_uiOrder;
     };
     RaycastResult best;
     for (const RaycastResult& r : _results)
@@ -92,7 +94,7 @@ void EventSystem::Drag(PointerEventData& e) {
     Execute<IDragHandler>(drag, &IDragHandler::OnDrag, e);
 }
 
-void EventSystem::Process(const std::vector<IRaycaster*>& raycasters) {
+void EventSystem::Process(SlotRegistry<IRaycaster*>& raycasters) {
     _seen.assign(_pointers.size(), false);
     for (const Touch& t : Input::touches()) {
         size_t i = 0;

@@ -21,8 +21,9 @@ public:
     /// Pixels a pointer must move from its press before a drag begins.
     int pixelDragThreshold = 10;
 
-    /// One frame: every touch of Input, each asking `raycasters` (null entries are skipped).
-    void Process(const std::vector<IRaycaster*>& raycasters);
+    /// One frame: every touch of Input, each asking `raycasters` (a raycaster's work may
+    /// register or unregister others).
+    void Process(SlotRegistry<IRaycaster*>& raycasters);
 
     /// The pointers seen this frame (tests and tools).
     const std::vector<PointerEventData>& pointers() const { return _pointers; }
@@ -36,7 +37,7 @@ public:
     static bool Execute(SceneObject* target, void (H::*call)(PointerEventData&), PointerEventData& e);
 
 private:
-    void Raycast(PointerEventData& e, const std::vector<IRaycaster*>& raycasters);
+    void Raycast(PointerEventData& e, SlotRegistry<IRaycaster*>& raycasters);
     void Press(PointerEventData& e);
     void Release(PointerEventData& e);
     void Drag(PointerEventData& e);

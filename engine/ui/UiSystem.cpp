@@ -8,61 +8,41 @@
 #include "ui/Graphic.h"
 #include "ui/RectTransform.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace engine {
 
 UiSystem::UiSystem(Scene& scene) : SceneSystem(scene), _white(Resources::Load<Texture>("Builtin/White")) {
-    _canvases.reserve(8);
-    _raycasters.reserve(8);
+    _canvases.Reserve(8);
+    _raycasters.Reserve(8);
 }
 
 void UiSystem::Register(Canvas* canvas) {
-    for (const auto& c : _canvases)
-        if (c.canvas == canvas) return;
     CanvasEntry entry;
     entry.canvas = canvas;
+    entry.order = ++_registered;
     entry.elements.reserve(64);
-    _canvases.push_back(std::move(entry));
+    _canvases.Add(canvas->_uiSlot, std::move(entry));
 }
 
 void UiSystem::Unregister(Canvas* canvas) {
-    for (auto& c : _canvases)
-        if (c.canvas == canvas) {
-            c.canvas = nullptr;
-            c.elements.clear();
-            _dirty = true;
-        }
+    _canvases.Remove(canvas->_uiSlot);
 }
 
 void UiSystem::RegisterRaycaster(IRaycaster* raycaster) {
-    if (std::find(_raycasters.begin(), _raycasters.end(), raycaster) == _raycasters.end())
-        _raycasters.push_back(raycaster);
+    raycaster->_uiOrder = ++_registered;
+    _raycasters.Add(raycaster->_uiSlot, raycaster);
 }
 
 void UiSystem::UnregisterRaycaster(IRaycaster* raycaster) {
-    // Nulled, not erased: the event system may be walking the list.
-    for (auto& r : _raycasters)
-        if (r == raycaster) {
-            r = nullptr;
-            _dirty = true;
-        }
-}
-
-void UiSystem::Compact() {
-    if (!_dirty) return;
-    _dirty = false;
-    _raycasters.erase(std::remove(_raycasters.begin(), _raycasters.end(), nullptr), _raycasters.end());
-    _canvases.erase(std::remove_if(_canvases.begin(), _canvases.end(),
-                                   [](const CanvasEntry& c) { return c.canvas == nullptr; }),
-                    _canvases.end());
+    // The event system may be walking the raycasters: the registry keeps its walk whole.
+    _raycasters.Remove(raycaster->_uiSlot);
 }
 
 const std::vector<UiSystem::Element>& UiSystem::ElementsOf(const Canvas* canvas) const {
     static const std::vector<Element> none;
-    for (const auto& c : _canvases)
-        if (c.canvas == canvas) return c.elements;
-    return none;
+    if (!canvas || !_canvases.Contains(canvas->_uiSlot)) return none;
+    return _canvases.Get(canvas->_uiSlot).elements;
 }
 
 void UiSystem::Visit(const Transform& t, bool root, VisitState state, const Rect& canvasRect, float scale,
@@ -109,12 +89,15 @@ void UiSystem::Visit(const Transform& t, bool root, VisitState state, const Rect
 }
 
 void UiSystem::Gather() {
-    Compact();
-    // Insertion sort keeps ties in registration order and allocates nothing.
+    // Insertion sort by sorting order, ties in registration order; allocates nothing.
+    auto after = [](const CanvasEntry& a, const CanvasEntry& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+            return a.canvas->sortingOrder > b.canvas->sortingOrder;
+        return a.order > b.order;
+    };
     for (size_t i = 1; i < _canvases.size(); ++i)
-        for (size_t k = i; k > 0 && _canvases[k - 1].canvas->sortingOrder > _canvases[k].canvas->sortingOrder;
-             --k)
-            std::swap(_canvases[k - 1], _canvases[k]);
+        for (size_t k = i; k > 0 && after(_canvases[k - 1], _canvases[k]); --k)
+            _canvases.SwapPlaces(k - 1, k);
     for (auto& c : _canvases) {
         c.elements.clear();
         if (!c.canvas->isActiveAndEnabled()) continue;

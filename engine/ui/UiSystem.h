@@ -5,10 +5,12 @@
 // in hierarchy order, with their groups' alpha and raycast blocking, by walking that canvas's
 // own subtree (a nested canvas is a canvas of its own): no frame walks the scene.
 #include "core/SceneSystem.h"
+#include "core/SlotRegistry.h"
 #include "core/SystemOrder.h"
 #include "ui/EventSystem.h"
 #include "ui/UiDrawData.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,6 +50,7 @@ public:
 private:
     struct CanvasEntry {
         Canvas* canvas = nullptr;
+        uint64_t order = 0; // when it registered: ties of sorting order keep that order
         float scale = 1.0f;
         std::vector<Element> elements;
     };
@@ -59,11 +62,10 @@ private:
     };
     void Visit(const Transform& t, bool root, VisitState state, const Rect& canvasRect, float scale,
                std::vector<Element>& out);
-    void Compact();
 
-    std::vector<CanvasEntry> _canvases; // sorting order, ties in the order registered
-    std::vector<IRaycaster*> _raycasters;
-    bool _dirty = false;
+    SlotRegistry<CanvasEntry> _canvases; // sorting order (from each Gather), ties in the order registered
+    SlotRegistry<IRaycaster*> _raycasters;
+    uint64_t _registered = 0; // canvases and raycasters registered so far, for their order
     EventSystem _events;
     UiDrawData _draw;
     std::shared_ptr<Texture> _white;

@@ -1,0 +1,206 @@
+// Contact events: the touching pairs after a step, diffed with the step before into enter,
+// stay and exit, then delivered to the components of both sides (rules in PhysicsWorld.h).
+#include "WorldImpl.h"
+
+#include <algorithm>
+
+namespace engine::physics {
+
+namespace {
+
+/// Contact points this close count as touching (a rolling ball flickers at 0).
+constexpr float TouchDistance = 0.01f;
+
+} // namespace
+
+void WorldImpl::ForgetPairs(const Collider& c) {
+    uint64_t id = IdBits(c);
+    size_t before = pairs.size();
+    std::erase_if(pairs, [id](const PairState& p) { return p.key.a == id || p.key.b == id; });
+    if (pairs.size() != before) SortPairs();
+}
+
+void WorldImpl::SortPairs() {
+    pairOrder.resize(pairs.size());
+    for (size_t i = 0; i < pairs.size(); ++i)
+        pairOrder[i] = uint32_t(i);
+    std::sort(pairOrder.begin(), pairOrder.end(),
+              [this](uint32_t x, uint32_t y) { return pairs[x].key < pairs[y].key; });
+}
+
+ColliderEntry* WorldImpl::Resolve(const Proxy* p, int index) {
+    if (!p) return nullptr;
+    if (p->single) return p->single;
+    if (!p->compoundOf) return nullptr;
+    const auto& s = p->compoundOf->solids;
+    if (index >= 0 && size_t(index) < s.size()) return s[size_t(index)];
+    return s.size() == 1 ? s[0] : nullptr;
+}
+
+void WorldImpl::CollectTouches() {
+    points.clear();
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        // The solver's own reset of its per-object bookkeeping reaches only the objects in
+        // Bullet's list; kinematic bodies it met are reset here, before the next step.
+        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()})
+            if (o->getWorldArrayIndex() < 0) const_cast<btCollisionObject*>(o)->setCompanionId(-1);
+        int count = m->getNumContacts();
+        if (count == 0) continue;
+        auto* pa = static_cast<const Proxy*>(m->getBody0()->getUserPointer());
+        auto* pb = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
+        for (int j = 0; j < count; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > TouchDistance) continue;
+            ColliderEntry* a = Resolve(pa, pt.m_index0);
+            ColliderEntry* b = Resolve(pb, pt.m_index1);
+            if (!a || !b || a == b) continue;
+            uint64_t ia = IdBits(*a->collider), ib = IdBits(*b->collider);
+            RawPoint p;
+            p.key = ia > ib ? PairKey{ib, ia} : PairKey{ia, ib};
+            p.a = a;
+            p.b = b;
+            p.order = uint32_t(points.size());
+            p.contact.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            p.contact.normal = FromBt(pt.m_normalWorldOnB);
+            p.contact.separation = pt.getDistance();
+            points.push_back(p);
+        }
+    }
+    // One touch per pair: the points of a pair side by side, in the order Bullet gave them.
+    std::sort(points.begin(), points.end(), [](const RawPoint& x, const RawPoint& y) {
+        return x.key < y.key || (x.key == y.key && x.order < y.order);
+    });
+    touches.clear();
+    contactPool.clear();
+    for (size_t i = 0; i < points.size();) {
+        Touch t;
+        t.key = points[i].key;
+        t.a = points[i].a;
+        t.b = points[i].b;
+        t.order = points[i].order;
+        t.trigger = t.a->collider->isTrigger() || t.b->collider->isTrigger();
+        t.first = uint32_t(contactPool.size());
+        for (; i < points.size() && points[i].key == t.key; ++i) {
+            if (t.trigger) continue;
+            ContactPoint cp = points[i].contact;
+            if (points[i].a != t.a) cp.normal = -cp.normal; // the same pair from the other side
+            cp.thisCollider = t.a->collider;
+            cp.otherCollider = t.b->collider;
+            contactPool.push_back(cp);
+        }
+        t.count = uint32_t(contactPool.size()) - t.first;
+        touches.push_back(t);
+    }
+    // Touches sorted by key now; their order of report is the order of their first point.
+    touchOrder.resize(touches.size());
+    for (size_t i = 0; i < touches.size(); ++i)
+        touchOrder[i] = uint32_t(i);
+    std::sort(touchOrder.begin(), touchOrder.end(),
+              [this](uint32_t x, uint32_t y) { return touches[x].order < touches[y].order; });
+}
+
+void WorldImpl::BuildEvents() {
+    events.clear();
+    for (PairState& p : pairs)
+        p.goesOn = false;
+    // touches are sorted by key; pairOrder walks the previous pairs by key.
+    size_t j = 0;
+    for (Touch& t : touches) {
+        while (j < pairOrder.size() && pairs[pairOrder[j]].key < t.key)
+            ++j;
+        t.previous = j < pairOrder.size() && pairs[pairOrder[j]].key == t.key ? int(pairOrder[j]) : -1;
+    }
+    nextPairs.clear();
+    for (uint32_t k : touchOrder) {
+        const Touch& t = touches[k];
+        Phase phase = Phase::Enter;
+        if (t.previous >= 0) {
+            PairState& prev = pairs[size_t(t.previous)];
+            prev.goesOn = true;
+            if (prev.trigger == t.trigger)
+                phase = Phase::Stay;
+            else
+                events.push_back({Phase::Exit, prev.trigger, prev.a, prev.b, 0, 0});
+        }
+        events.push_back({phase, t.trigger, t.a->collider, t.b->collider, t.first, t.count});
+        PairState next;
+        next.key = t.key;
+        next.a = t.a->collider;
+        next.b = t.b->collider;
+        next.trigger = t.trigger;
+        nextPairs.push_back(next);
+    }
+    for (const PairState& p : pairs)
+        if (!p.goesOn) events.push_back({Phase::Exit, p.trigger, p.a, p.b, 0, 0});
+    pairs.swap(nextPairs);
+    SortPairs();
+}
+
+void WorldImpl::Deliver(SceneObject& target, const Event& ev, Collider& other, const Collision* collision,
+                        const Ref<Collider>& self) {
+    receivers.clear();
+    for (const auto& c : target.components())
+        receivers.emplace_back(c.get());
+    for (size_t i = 0; i < receivers.size(); ++i) {
+        if (!Live(self) || !other._entry) return;
+        Component* c = receivers[i].get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (ev.trigger) {
+            if (ev.phase == Phase::Enter)
+                c->OnTriggerEnter(other);
+            else if (ev.phase == Phase::Stay)
+                c->OnTriggerStay(other);
+            else
+                c->OnTriggerExit(other);
+        } else {
+            if (ev.phase == Phase::Enter)
+                c->OnCollisionEnter(*collision);
+            else if (ev.phase == Phase::Stay)
+                c->OnCollisionStay(*collision);
+            else
+                c->OnCollisionExit(*collision);
+        }
+    }
+}
+
+Vec3 WorldImpl::ImpactVelocity(const Rigidbody* rb) {
+    if (!rb || !rb->_entry) return Vec3();
+    return rb->isKinematic() ? rb->velocity() : rb->_entry->velocityBeforeStep;
+}
+
+void WorldImpl::DeliverSide(const Event& ev, const Ref<Collider>& self, const Ref<Collider>& other,
+                            bool flipContacts) {
+    if (!Live(self) || !Live(other)) return;
+    if (!ev.trigger) {
+        Rigidbody* mine = self->attachedRigidbody();
+        Rigidbody* theirs = other->attachedRigidbody();
+        collision.collider = other.get();
+        collision.rigidbody = theirs;
+        collision.relativeVelocity = ImpactVelocity(mine) - ImpactVelocity(theirs);
+        // Into the list's kept memory: no allocation once it has held this many points.
+        auto from = contactPool.begin() + ptrdiff_t(ev.first);
+        collision.contacts.assign(from, from + ptrdiff_t(ev.count));
+        if (flipContacts)
+            for (ContactPoint& cp : collision.contacts) {
+                cp.normal = -cp.normal;
+                std::swap(cp.thisCollider, cp.otherCollider);
+            }
+    }
+    SceneObject* own = &self->sceneObject();
+    Rigidbody* body = self->attachedRigidbody();
+    SceneObject* bodyObject = body ? &body->sceneObject() : nullptr;
+    Deliver(*own, ev, *other, &collision, self);
+    if (bodyObject && bodyObject != own && Live(self) && Live(other))
+        Deliver(*bodyObject, ev, *other, &collision, self);
+}
+
+void WorldImpl::Dispatch() {
+    for (const Event& ev : events) {
+        DeliverSide(ev, ev.a, ev.b, false);
+        DeliverSide(ev, ev.b, ev.a, true);
+    }
+}
+
+} // namespace engine::physics
