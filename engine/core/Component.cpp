@@ -1,5 +1,6 @@
 #include "Component.h"
 
+#include "Assert.h"
 #include "Scene.h"
 
 namespace engine {
@@ -19,6 +20,9 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
+    ENGINE_ASSERT(!IsDestroyed(), "StartRoutine on a destroyed component");
+    ENGINE_ASSERT(IsDestroyed() || _owner->activeInHierarchy(),
+                  "StartRoutine on a component of an inactive object");
     if (IsDestroyed() || !_owner->activeInHierarchy()) {
         Log::Error("[Component] Cannot start a routine on inactive or destroyed " + _owner->Path());
         return {};
@@ -36,6 +40,8 @@ void Component::StopAllRoutines() {
 }
 
 void Component::CallDelayed(float delay, std::function<void()> call) {
+    ENGINE_ASSERT(!IsDestroyed(), "CallDelayed on a destroyed component");
+    ENGINE_ASSERT(static_cast<bool>(call), "CallDelayed: no function to call");
     _hadRoutines = true;
     _owner->scene().routines().CallDelayed(this, delay, std::move(call));
 }

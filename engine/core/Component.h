@@ -59,11 +59,13 @@ public:
 
     /// Starts a routine on this component and runs its first step at once. It ends when it
     /// finishes, when stopped, or when this component is destroyed or its object deactivated.
+    /// The component must be live and active (an engine assert; with the asserts off the call
+    /// logs an error and returns an empty handle).
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
     /// Calls `call` once after `delay` seconds of scaled game time; dropped if this component
-    /// is destroyed first.
+    /// is destroyed first. The component must be live and `call` callable (engine asserts).
     void CallDelayed(float delay, std::function<void()> call);
 
     // Hooks, called by the scene and the frame.

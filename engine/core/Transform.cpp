@@ -1,5 +1,6 @@
 #include "Transform.h"
 
+#include "Assert.h"
 #include "SceneObject.h"
 
 #include <algorithm>
@@ -73,8 +74,16 @@ void Transform::LookAt(Vec3 target, Vec3 worldUp) {
 
 bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return true;
-    for (Transform* p = parent; p; p = p->_parent)
-        if (p == this) return false;
+    ENGINE_ASSERT(!_owner.IsDestroyed(), "SetParent: the object is destroyed");
+    ENGINE_ASSERT(!parent || !parent->_owner.IsDestroyed(), "SetParent: the parent is destroyed");
+    ENGINE_ASSERT(!parent || &parent->_owner.scene() == &_owner.scene(),
+                  "SetParent: the parent belongs to another scene");
+    ENGINE_ASSERT(!parent || !parent->IsChildOf(this),
+                  "SetParent: the parent is the object itself or below it");
+    if (_owner.IsDestroyed()) return false;
+    if (parent && (parent->_owner.IsDestroyed() || &parent->_owner.scene() != &_owner.scene() ||
+                   parent->IsChildOf(this)))
+        return false;
     Vec3 worldPos = position();
     Quat worldRot = rotation();
     Vec3 worldScale = lossyScale();
