@@ -12,7 +12,7 @@
 #include "resources/ComponentRegistry.h"
 #include "resources/FieldList.h"
 
-#include <regex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,10 +49,15 @@ class ApiContractTest;
 
 struct ContractCase {
     const char* name;
-    const char* message; // what the failed check says (a regular expression)
+    const char* message; // what the failed check says (plain text, no pattern characters)
     /// Breaks the contract, then checks what a run that goes on past the check sees.
     void (*run)(ApiContractTest&);
 };
+
+/// Test names and failure reports show the case's name.
+void PrintTo(const ContractCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ApiContractTest : public GameTest, public ::testing::WithParamInterface<ContractCase> {
 public:
@@ -158,7 +163,7 @@ std::vector<ContractCase> ApiContractTest::Cases() {
              fields.Add("value", &ContractProbe::value).Add("value", &ContractProbe::value);
              EXPECT_EQ(fields.fields().size(), 1u);
          }},
-        {"ComponentTypeRegisteredTwice", "a component type (name )?is registered twice",
+        {"ComponentTypeRegisteredTwice", "a component type name is registered twice",
          [](ApiContractTest&) {
              ComponentRegistry::Register<ContractProbe>("ContractProbe");
              ComponentRegistry::Register<OtherContractProbe>("ContractProbe");
@@ -196,8 +201,7 @@ TEST_P(ApiContractTest, GoingOnPastTheCheckIsSafe) {
         return;
     }
     EXPECT_GE(asserts.count(), 1);
-    EXPECT_TRUE(std::regex_search(asserts.firstMessage(), std::regex(GetParam().message)))
-        << asserts.firstMessage();
+    EXPECT_NE(asserts.firstMessage().find(GetParam().message), std::string::npos) << asserts.firstMessage();
 }
 
 TEST_P(ApiContractTest, TheDefaultHandlerStopsTheProgramNamingTheContract) {
