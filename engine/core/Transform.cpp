@@ -74,16 +74,16 @@ void Transform::LookAt(Vec3 target, Vec3 worldUp) {
 
 bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return true;
-    ENGINE_ASSERT(!_owner.IsDestroyed(), "SetParent: the object is destroyed");
-    ENGINE_ASSERT(!parent || !parent->_owner.IsDestroyed(), "SetParent: the parent is destroyed");
-    ENGINE_ASSERT(!parent || &parent->_owner.scene() == &_owner.scene(),
-                  "SetParent: the parent belongs to another scene");
-    ENGINE_ASSERT(!parent || !parent->IsChildOf(this),
-                  "SetParent: the parent is the object itself or below it");
-    if (_owner.IsDestroyed()) return false;
-    if (parent && (parent->_owner.IsDestroyed() || &parent->_owner.scene() != &_owner.scene() ||
-                   parent->IsChildOf(this)))
-        return false;
+    // Each check is worked out once: a build with the asserts off refuses the same moves.
+    const bool destroyed = _owner.IsDestroyed();
+    const bool parentDestroyed = parent && parent->_owner.IsDestroyed();
+    const bool otherScene = parent && &parent->_owner.scene() != &_owner.scene();
+    const bool underItself = parent && parent->IsChildOf(this);
+    ENGINE_ASSERT(!destroyed, "SetParent: the object is destroyed");
+    ENGINE_ASSERT(!parentDestroyed, "SetParent: the parent is destroyed");
+    ENGINE_ASSERT(!otherScene, "SetParent: the parent belongs to another scene");
+    ENGINE_ASSERT(!underItself, "SetParent: the parent is the object itself or below it");
+    if (destroyed || parentDestroyed || otherScene || underItself) return false;
     Vec3 worldPos = position();
     Quat worldRot = rotation();
     Vec3 worldScale = lossyScale();
