@@ -70,8 +70,9 @@ int LiveParticles(Scene& scene) {
 }
 
 void Run(benchmark::State& state, IRenderDevice* device, bool drawParticles = true) {
-    Screen::SetSize(Width, Height);
     Application app;
+    // The size goes into the application's own context, so that the frame is drawn at it.
+    Screen::SetSize(Width, Height);
     app.SetRenderDevice(device);
     EffectField field = Build(app);
     if (!drawParticles) // the same frame with the particles simulated but not drawn

@@ -3,6 +3,7 @@
 // and one dynamic ball rolling through them on a floor. Layers and the collision matrix let
 // the crowd meet only the ball, as the game sets them up.
 #include "core/Scene.h"
+#include "core/ScopedContext.h"
 #include "physics/BoxCollider.h"
 #include "physics/CapsuleCollider.h"
 #include "physics/Physics.h"
@@ -50,6 +51,7 @@ float Jitter(uint32_t k) {
 }
 
 struct Crowd {
+    ScopedContext context; // a bare scene: no application, a context of its own (before the scene)
     std::unique_ptr<Scene> scene = std::make_unique<Scene>();
     std::vector<Transform*> people;
     Rigidbody* ball = nullptr;

@@ -3,6 +3,7 @@
 // and composites a render-texture camera that draws one quad and one line (rebuilt every
 // frame, as lines are). Reports heap allocations per frame next to the time.
 #include "Crowd.h"
+#include "core/ScopedContext.h"
 #include "core/Screen.h"
 #include "render/Camera.h"
 #include "render/IRenderDevice.h"
@@ -29,6 +30,7 @@ void Report(benchmark::State& state) {
 }
 
 void BM_RenderListBuild(benchmark::State& state) {
+    ScopedContext context; // a bare scene: no application, a context of its own
     Screen::SetSize(1280, 720);
     Scene scene;
     renderbench::CrowdLook look;
@@ -47,6 +49,7 @@ void BM_RenderListBuild(benchmark::State& state) {
 }
 
 void BM_NullDeviceFrame(benchmark::State& state) {
+    ScopedContext context;
     Screen::SetSize(1280, 720);
     Scene scene;
     renderbench::CrowdLook look;

@@ -4,6 +4,7 @@
 // test and culling: position and normal in, one instanced model matrix, one diffuse light.
 #include "Crowd.h"
 #include "common/OffscreenGpu.h"
+#include "core/ScopedContext.h"
 #include "core/Screen.h"
 #include "render/Camera.h"
 #include "render/MeshRenderer.h"
@@ -146,6 +147,7 @@ void BM_BareInstancedDraw(benchmark::State& state) {
         state.SkipWithError("no offscreen GL context or the bare program did not build");
         return;
     }
+    ScopedContext context; // a bare scene: no application, a context of its own
     Screen::SetSize(Width, Height);
     Scene scene;
     renderbench::CrowdLook look;

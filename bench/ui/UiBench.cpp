@@ -3,6 +3,7 @@
 // buttons, and the draw data the GL device asks for, with one text that changes every frame.
 // Reports heap allocations per frame next to the time.
 #include "core/Scene.h"
+#include "core/ScopedContext.h"
 #include "core/Screen.h"
 #include "input/Input.h"
 #include "resources/Resources.h"
@@ -32,6 +33,7 @@ SceneObject* Element(Scene& scene, SceneObject* parent, const char* name, Vec2 p
 }
 
 struct UiBench {
+    ScopedContext context; // a bare scene: no application, a context of its own (before the scene)
     Scene scene;
     Text* counter = nullptr;
     int clicks = 0;

@@ -1,5 +1,6 @@
 #include "AnimationClip.h"
 
+#include "core/Assert.h"
 #include "resources/ComponentRegistry.h"
 
 #include <algorithm>
@@ -69,8 +70,10 @@ Quat AnimationClip::SampleRotation(const BoneCurve& curve, float localTime) cons
 }
 
 Quat AnimationClip::SampleRotation(size_t curve, KeySpan span) const {
+    ENGINE_ASSERT(curve < _curves.size(), "SampleRotation: no such curve in the clip");
     const BoneCurve& c = _curves[curve];
     if (c.rotations.empty()) return Quat::Identity();
+    ENGINE_ASSERT(span.index < c.rotations.size(), "SampleRotation: the span is not one of this clip's");
     return SampleRotation(curve, c, span);
 }
 
@@ -93,8 +96,10 @@ Quat AnimationClip::SampleRotation(size_t curve, const BoneCurve& c, KeySpan s) 
 }
 
 Vec3 AnimationClip::SamplePosition(size_t curve, KeySpan s) const {
+    ENGINE_ASSERT(curve < _curves.size(), "SamplePosition: no such curve in the clip");
     const std::vector<Vec3>& p = _curves[curve].positions;
     if (p.empty()) return Vec3::Zero();
+    ENGINE_ASSERT(s.index < p.size(), "SamplePosition: the span is not one of this clip's");
     if (s.fraction <= 0.0f || s.index + 1 >= p.size()) return p[s.index];
     return Vec3::LerpUnclamped(p[s.index], p[s.index + 1], s.fraction);
 }

@@ -78,7 +78,8 @@ public:
 
     /// When every curve keys at the same times (clips keyed at a fixed rate do), the span of
     /// `localTime` among them, found once for all curves; false otherwise. Sampling curve `k`
-    /// with it gives what SampleRotation / SamplePosition give at that time.
+    /// with it gives what SampleRotation / SamplePosition give at that time; `k` is one of this
+    /// clip's curves and the span this clip's (engine asserts).
     bool FindSharedSpan(float localTime, KeySpan& span) const;
     Quat SampleRotation(size_t curve, KeySpan span) const;
     Vec3 SamplePosition(size_t curve, KeySpan span) const;

@@ -1,6 +1,7 @@
 #include "Animator.h"
 
 #include "AnimationSystem.h"
+#include "core/Assert.h"
 #include "core/Log.h"
 #include "core/Scene.h"
 #include "resources/ComponentRegistry.h"
@@ -94,6 +95,12 @@ const AnimatorState* Animator::Resolve(int layer, const std::string* name, int h
 }
 
 bool Animator::Enqueue(int layer, const std::string* name, int hash, Request request) {
+    // A layer beyond the controller's is a mismatch with content (logged by Resolve); a
+    // negative one, or a time that is not a number, comes from code alone.
+    ENGINE_ASSERT(layer >= 0, "an animator layer index is never negative");
+    ENGINE_ASSERT(std::isfinite(request.normalizedTime) && std::isfinite(request.duration) &&
+                      std::isfinite(request.timeOffset),
+                  "an animator request's times are finite numbers");
     request.state = Resolve(layer, name, hash);
     if (!request.state || !EnsureReady()) return false;
     _layers[static_cast<size_t>(layer)].pending = request;
@@ -148,6 +155,7 @@ void Animator::Apply(LayerRun& run, const Request& r) const {
 }
 
 void Animator::Update(float deltaTime) {
+    ENGINE_ASSERT(deltaTime >= 0.0f, "an animator advances by a time of zero or more");
     if (!EnsureReady()) return;
     deltaTime = std::isfinite(deltaTime) ? std::max(deltaTime, 0.0f) : 0.0f;
     for (LayerRun& run : _layers) {

@@ -62,11 +62,13 @@ public:
     /// finishes, when stopped, or when this component is destroyed or its object deactivated.
     /// These four are defined in routines/ComponentRoutines.cpp; callers include
     /// routines/Routine.h.
+    /// The component must be live and active (an engine assert; with the asserts off the call
+    /// logs an error and returns an empty handle).
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
     /// Calls `call` once after `delay` seconds of scaled game time; dropped if this component
-    /// is destroyed first.
+    /// is destroyed first. The component must be live and `call` callable (engine asserts).
     void CallDelayed(float delay, std::function<void()> call);
 
     // Hooks, called by the scene and the frame.

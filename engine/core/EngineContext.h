@@ -4,11 +4,15 @@
 // application. The static fronts (Time, Input, Random, Screen, Physics, Resources, Object,
 // Scene::Active, Application::Current) read the current context. Each Application owns a
 // fresh one and makes it current, so a test or a second run in the same process starts from
-// start-up values with nothing left over from the last. Before any application exists the
-// fronts read a process-wide default context (benchmarks and tools that build bare scenes).
+// start-up values with nothing left over from the last. Code that runs outside an application
+// (a benchmark or a tool that builds a bare scene, a test harness) owns a context and makes it
+// current itself: reading the fronts with none current is a programmer error (an engine
+// assert).
+#include "core/Assert.h"
 #include "core/Touch.h"
 #include "core/Vec3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -97,17 +101,30 @@ struct ObjectRegistry {
 
 class EngineContext {
 public:
-    EngineContext() = default;
-    /// Stops being current (the default context takes over) when it was.
+    /// Remembers the context current now, to hand back to when this one ends.
+    EngineContext();
+    /// When current, hands over to the context that was current when it was made (or, if that
+    /// one has ended, to the one it would have handed over to). Every object registered in it
+    /// must be gone by then: their handles and unregistration use its registry.
     ~EngineContext();
     EngineContext(const EngineContext&) = delete;
     EngineContext& operator=(const EngineContext&) = delete;
 
-    /// The context the static fronts read.
-    static EngineContext& Current() { return _current ? *_current : Default(); }
-    /// Makes `context` current (null: the default one) and returns the one that was.
+    /// The context the static fronts read; one must be current (an engine assert). Where the
+    /// assert is compiled out, a process-wide spare context stands in, so a careless caller
+    /// still reads start-up values instead of crashing.
+    static EngineContext& Current() {
+        ENGINE_ASSERT(_current != nullptr, "no engine context is current: make an Application, or own an "
+                                           "EngineContext and make it current, before using the engine");
+        return _current ? *_current : Spare();
+    }
+    /// The current context, or null when there is none (for queries whose answer may be "none").
+    static EngineContext* CurrentOrNull() { return _current; }
+    /// Makes `context` current (null: none) and returns the one that was.
     static EngineContext* MakeCurrent(EngineContext* context);
-    bool IsCurrent() const { return &Current() == this; }
+    bool IsCurrent() const { return _current == this; }
+    /// Objects registered in this context and not yet destroyed.
+    size_t liveObjectCount() const { return objects.slots.size() - 1 - objects.freeSlots.size(); }
 
     TimeState time;
     InputState input;
@@ -121,8 +138,9 @@ public:
     Application* application = nullptr;
 
 private:
-    static EngineContext& Default();
+    static EngineContext& Spare();
     static inline EngineContext* _current = nullptr;
+    EngineContext* _outer; // current when this one was made
 };
 
 } // namespace engine

@@ -34,7 +34,10 @@ void Object::MarkDestroyed() {
 
 Object* Object::Resolve(ObjectId id) {
     if (id.generation == 0) return nullptr;
-    const ObjectRegistry& registry = EngineContext::Current().objects;
+    // Outside every run a handle resolves to nothing, as one from an ended run does.
+    const EngineContext* context = EngineContext::CurrentOrNull();
+    if (!context) return nullptr;
+    const ObjectRegistry& registry = context->objects;
     if (id.registry != registry.serial || id.index >= registry.slots.size()) return nullptr;
     const auto& slots = registry.slots;
     const auto& slot = slots[id.index];

@@ -1,30 +1,20 @@
 #pragma once
+#include "Assert.h"
 #include "Object.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <type_traits>
 
 namespace engine {
 
 namespace detail {
-/// A debug build stops here when a handle to nothing is dereferenced: that is a programmer
-/// error, and failing at the dereference names it better than the crash that would follow.
-[[noreturn]] inline void RefDereferenceFailed(ObjectId id) {
-    if (id == ObjectId{})
-        std::fputs("Ref: dereferenced a null handle; test it (if (ref)) or use get()\n", stderr);
-    else
-        std::fprintf(stderr,
-                     "Ref: dereferenced a handle to a destroyed object (slot %u, generation %u); "
-                     "test it (if (ref)) or use get()\n",
-                     static_cast<unsigned>(id.index), static_cast<unsigned>(id.generation));
-    std::abort();
-}
+/// The message of a failed dereference: a null handle, or one whose object was destroyed (with
+/// its slot and generation, to tell which). Only called once the check has failed.
+const char* DeadRefMessage(ObjectId id);
 } // namespace detail
 
 /// Non-owning handle to a scene object or component that knows when its target has been
 /// destroyed: `if (ref)` is false afterwards and get() returns nullptr. Dereferencing (-> and *)
-/// requires a live target; debug builds stop with a message otherwise.
+/// requires a live target; with the engine asserts on, a dead one stops with a message.
 template <class T> class Ref {
 public:
     Ref() = default;
@@ -47,9 +37,7 @@ public:
 private:
     T* Live() const {
         T* target = get();
-#ifndef NDEBUG
-        if (!target) detail::RefDereferenceFailed(_id);
-#endif
+        ENGINE_ASSERT(target != nullptr, detail::DeadRefMessage(_id));
         return target;
     }
 

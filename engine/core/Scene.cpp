@@ -1,5 +1,6 @@
 #include "Scene.h"
 
+#include "Assert.h"
 #include "Component.h"
 
 #include <algorithm>
@@ -28,13 +29,15 @@ Scene::~Scene() {
 }
 
 SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
+    ENGINE_ASSERT(!parent || &parent->sceneObject().scene() == this,
+                  "CreateObject: the parent belongs to another scene");
+    ENGINE_ASSERT(!parent || !parent->sceneObject().IsDestroyed(), "CreateObject: the parent is destroyed");
     auto obj = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject* raw = obj.get();
     raw->_sceneIndex = _objects.size();
     _objects.push_back(std::move(obj));
-    if (parent) {
-        raw->transform().SetParent(parent, false);
-    } else {
+    // A parent refused (where the asserts above are off) leaves a root.
+    if (!parent || !raw->transform().SetParent(parent, false)) {
         raw->_inRoots = true;
         _roots.push_back(raw);
     }
@@ -194,6 +197,8 @@ void Scene::DestroyComponentNow(Component* c) {
 
 void Scene::Destroy(Component* component) {
     if (!component || component->IsDestroyed()) return;
+    ENGINE_ASSERT(&component->scene() == this, "Destroy: the component belongs to another scene");
+    if (&component->scene() != this) return component->scene().Destroy(component);
     DestroyComponentNow(component);
     SceneObject* owner = component->_owner;
     auto& list = owner->_components;
@@ -208,6 +213,8 @@ void Scene::Destroy(SceneObject* object) {
     // An object under one being destroyed goes with it: a destroy hook that destroys its own
     // children (effect pools, for one) must not remove them from under the outer pass.
     if (!object || object->IsDestroyed() || object->_destroying) return;
+    ENGINE_ASSERT(&object->scene() == this, "Destroy: the object belongs to another scene");
+    if (&object->scene() != this) return object->scene().Destroy(object);
     // Children first to last, parents before children, as they were built.
     std::vector<SceneObject*> order;
     std::vector<SceneObject*> stack{object};

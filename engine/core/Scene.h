@@ -24,8 +24,11 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     /// The scene that static queries (physics helpers, lookups) use: the newest live one of
-    /// the current context.
-    static Scene* Active() { return EngineContext::Current().activeScene; }
+    /// the current context; null when there is none (or no context).
+    static Scene* Active() {
+        EngineContext* context = EngineContext::CurrentOrNull();
+        return context ? context->activeScene : nullptr;
+    }
     void MakeActive() { EngineContext::Current().activeScene = this; }
 
     SceneObject* CreateObject(std::string name, Transform* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "SceneObject.h"
 
+#include "Assert.h"
 #include "Component.h"
 #include "Scene.h"
 
@@ -25,11 +26,20 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
+    ENGINE_ASSERT(component != nullptr, "Attach: no component");
+    if (!component) return;
     Component* c = component.get();
+    ENGINE_ASSERT(c->_owner == nullptr, "Attach: the component is attached to an object already");
+    ENGINE_ASSERT(!IsDestroyed(), "AddComponent on a destroyed object");
     c->_owner = this;
     c->_hooks = hooks;
     _components.push_back(std::move(component));
-    _scene.Register(c);
+    // On a destroyed object the component is born destroyed: no hook runs and no list holds
+    // it, and it is freed with its object.
+    if (IsDestroyed())
+        c->MarkDestroyed();
+    else
+        _scene.Register(c);
 }
 
 std::string SceneObject::Path() const {

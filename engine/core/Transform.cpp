@@ -1,5 +1,6 @@
 #include "Transform.h"
 
+#include "Assert.h"
 #include "SceneObject.h"
 
 #include <algorithm>
@@ -73,8 +74,16 @@ void Transform::LookAt(Vec3 target, Vec3 worldUp) {
 
 bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return true;
-    for (Transform* p = parent; p; p = p->_parent)
-        if (p == this) return false;
+    // Each check is worked out once: a build with the asserts off refuses the same moves.
+    const bool destroyed = _owner.IsDestroyed();
+    const bool parentDestroyed = parent && parent->_owner.IsDestroyed();
+    const bool otherScene = parent && &parent->_owner.scene() != &_owner.scene();
+    const bool underItself = parent && parent->IsChildOf(this);
+    ENGINE_ASSERT(!destroyed, "SetParent: the object is destroyed");
+    ENGINE_ASSERT(!parentDestroyed, "SetParent: the parent is destroyed");
+    ENGINE_ASSERT(!otherScene, "SetParent: the parent belongs to another scene");
+    ENGINE_ASSERT(!underItself, "SetParent: the parent is the object itself or below it");
+    if (destroyed || parentDestroyed || otherScene || underItself) return false;
     Vec3 worldPos = position();
     Quat worldRot = rotation();
     Vec3 worldScale = lossyScale();

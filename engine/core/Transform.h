@@ -55,7 +55,9 @@ public:
 
     Transform* parent() const { return _parent; }
     /// Re-parents; with `worldPositionStays` the world placement is kept, otherwise the local.
-    /// Refuses (and returns false) to make an object its own ancestor.
+    /// The parent must be a live object of the same scene, neither this one nor below it, and
+    /// this object live (engine asserts); where the asserts are off, such a move is refused and
+    /// returns false.
     bool SetParent(Transform* parent, bool worldPositionStays = true);
     size_t childCount() const { return _children.size(); }
     Transform* GetChild(size_t index) const { return index < _children.size() ? _children[index] : nullptr; }

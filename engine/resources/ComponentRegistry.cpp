@@ -1,5 +1,7 @@
 #include "ComponentRegistry.h"
 
+#include "core/Assert.h"
+
 #include <unordered_map>
 
 namespace engine {
@@ -18,12 +20,20 @@ Tables& T() {
 } // namespace
 
 void ComponentRegistry::Add(ComponentType t) {
+    ENGINE_ASSERT(!t.name.empty(), "a component type is registered under a name");
+    ENGINE_ASSERT(!T().byName.count(t.name), "a component type name is registered twice");
+    ENGINE_ASSERT(!T().byType.count(t.type), "a component type is registered twice");
+    // The first registration stays (where the asserts are off).
+    if (T().byName.count(t.name) || T().byType.count(t.type)) return;
     std::string name = t.name;
     auto& entry = T().byName[name] = std::move(t);
     T().byType[entry.type] = &entry;
 }
 
 void ComponentRegistry::AddAsset(AssetType t) {
+    ENGINE_ASSERT(!t.name.empty(), "an asset type is registered under a name");
+    ENGINE_ASSERT(!T().assets.count(t.name), "an asset type name is registered twice");
+    if (T().assets.count(t.name)) return;
     std::string name = t.name;
     T().assets[name] = std::move(t);
 }

@@ -29,6 +29,8 @@ struct AssetType {
     std::function<bool(const Json&, LoadContext&, std::vector<Applier<Asset>>&)> loadFields;
 };
 
+/// Each type and each name is registered once (engine asserts; where they are off, the first
+/// registration stays).
 class ComponentRegistry {
 public:
     template <class T> static bool Register(const char* name) {

@@ -2,6 +2,7 @@
 // One declaration per configured field drives loading from JSON (and any tool that lists a
 // component's fields). A class declares them in a static DeclareFields(FieldList<Self>&).
 #include "FieldCodec.h"
+#include "core/Assert.h"
 
 #include <string>
 #include <vector>
@@ -18,10 +19,16 @@ public:
     };
 
     /// A field whose numbers (each element of a vector, each axis of a Vec3) lie in `range`;
-    /// without one they lie within MaxContentMagnitude. Out of range is a load error.
+    /// without one they lie within MaxContentMagnitude. Out of range is a load error. Each
+    /// name is declared once, for a member (engine asserts; where they are off, the first
+    /// declaration of a name stays).
     template <class T, class B>
     FieldList& Add(const char* name, T B::*member, FieldRange range = FieldRange::Any) {
         static_assert(std::is_base_of_v<B, C>);
+        ENGINE_ASSERT(name && *name, "a field is declared with a name");
+        ENGINE_ASSERT(member != nullptr, "a field is declared for a member");
+        ENGINE_ASSERT(!name || !Find(name), "a field name is declared twice");
+        if (!name || !member || Find(name)) return *this;
         Field f;
         f.name = name;
         f.kind = typeid(T).name();

@@ -1,5 +1,6 @@
 #include "Resources.h"
 
+#include "core/Assert.h"
 #include "core/EngineContext.h"
 #include "core/Log.h"
 
@@ -394,6 +395,10 @@ std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path,
 }
 
 void Resources::RegisterBuiltin(const std::string& path, std::function<std::shared_ptr<Asset>()> make) {
+    ENGINE_ASSERT(!path.empty(), "a built-in asset is registered under a path");
+    ENGINE_ASSERT(static_cast<bool>(make), "a built-in asset is registered with a way to make it");
+    ENGINE_ASSERT(!Builtins().count(path), "a built-in asset path is registered twice");
+    if (path.empty() || !make || Builtins().count(path)) return;
     Builtins()[path] = std::move(make);
 }
 

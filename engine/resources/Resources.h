@@ -58,7 +58,8 @@ public:
     static void ClearCache();
 
     /// Makes `path` ("Builtin/Cube") name an asset built in code rather than read from a file.
-    /// Built-in assets are made on first load and outlive ClearCache.
+    /// Built-in assets are made on first load and outlive ClearCache. Each path is registered
+    /// once, with a way to make it (engine asserts).
     static void RegisterBuiltin(const std::string& path, std::function<std::shared_ptr<Asset>()> make);
 
     // Used by field codecs while loading nested content.

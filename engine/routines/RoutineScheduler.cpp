@@ -1,9 +1,11 @@
 #include "RoutineScheduler.h"
 
+#include "core/Assert.h"
 #include "core/Component.h"
 #include "core/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -32,6 +34,9 @@ void RoutineScheduler::Finish(RoutineState& state) {
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+    ENGINE_ASSERT(owner != nullptr, "a routine starts on a component");
+    ENGINE_ASSERT(!routine.IsValid() || !routine.IsDone(),
+                  "a routine that has run to its end cannot start again");
     // Run states and their stacks come from the routine pool, as the frames do.
     auto state = std::allocate_shared<RoutineState>(FramePoolAllocator<RoutineState>());
     state->owner = owner;
@@ -58,6 +63,8 @@ void RoutineScheduler::StopAll(const Component* owner) {
 }
 
 void RoutineScheduler::CallDelayed(Component* owner, float delay, std::function<void()> call) {
+    ENGINE_ASSERT(owner != nullptr, "a delayed call belongs to a component");
+    ENGINE_ASSERT(!std::isnan(delay), "CallDelayed: the delay is not a number");
     _delayed.push_back({Ref<Component>(owner), Time::timeAsDouble() + delay, std::move(call)});
 }
 
@@ -86,6 +93,8 @@ void RoutineScheduler::Step(RoutineState& state) {
             if (child->IsValid()) state.stack.push_back(std::move(*child));
             continue;
         }
+        if (auto* h = std::get_if<RoutineHandle>(&y))
+            ENGINE_ASSERT(h->state() != &state, "a routine waits on its own handle: it would never resume");
         state.yieldFrame = Time::frameCount();
         if (auto* w = std::get_if<WaitForSeconds>(&y)) state.resumeAt = Time::timeAsDouble() + w->seconds;
         if (auto* w = std::get_if<WaitForSecondsRealtime>(&y))

@@ -18,7 +18,8 @@ Application::~Application() {
     // The scene tears down in its own context, whatever is current now.
     EngineContext* current = EngineContext::MakeCurrent(_context.get());
     _scene.reset();
-    EngineContext::MakeCurrent(current == _context.get() ? nullptr : current);
+    // When it was current, it stays so until it ends and hands back to the one it replaced.
+    if (current != _context.get()) EngineContext::MakeCurrent(current);
 }
 
 void Application::ResetScene() {

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the frame: one function, named phases, in the order the game's timing relies on. Each
 // application owns the run's EngineContext and makes it current when it is made and at the
-// start of every frame; when it goes, the fronts go back to the process's default context.
+// start of every frame; when it goes, the context current before it was made comes back.
 #include "audio/IAudioOutput.h"
 #include "core/EngineContext.h"
 #include "core/Scene.h"
@@ -19,7 +19,11 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    static Application* Current() { return EngineContext::Current().application; }
+    /// The application of the current context; null when there is none (or no context).
+    static Application* Current() {
+        EngineContext* context = EngineContext::CurrentOrNull();
+        return context ? context->application : nullptr;
+    }
     EngineContext& context() { return *_context; }
 
     Scene& scene() { return *_scene; }

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Scene.h"
+#include "core/ScopedContext.h"
 #include "core/Screen.h"
 #include "core/Time.h"
 #include "input/Input.h"
@@ -11,10 +12,12 @@
 #include "resources/Resources.h"
 #include "runtime/Application.h"
 #include "runtime/HeadlessBackend.h"
+#include "support/AssertRecorder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,4 +136,39 @@ TEST(EngineContext, HandlesFromAnEndedRunResolveToNothing) {
     SceneObject* created = second.scene().CreateObject("New");
     EXPECT_FALSE(old);
     EXPECT_NE(old.get(), created);
+}
+
+TEST(EngineContext, WhatEndsHandsBackTheContextThatWasCurrentBeforeIt) {
+    EngineContext* before = EngineContext::CurrentOrNull(); // the test's own
+    ASSERT_NE(before, nullptr);
+    {
+        Application app;
+        EXPECT_TRUE(app.context().IsCurrent());
+        ScopedContext inner;
+        EXPECT_TRUE(inner.context().IsCurrent());
+    }
+    EXPECT_EQ(EngineContext::CurrentOrNull(), before);
+    // Lifetimes that do not nest: the second application was made while the first was current,
+    // and the first goes first; when the second goes, the one before both comes back.
+    auto first = std::make_unique<Application>();
+    auto second = std::make_unique<Application>();
+    first.reset();
+    EXPECT_TRUE(second->context().IsCurrent());
+    second.reset();
+    EXPECT_EQ(EngineContext::CurrentOrNull(), before);
+}
+
+TEST(EngineContext, QueriesThatMayAnswerNoneAskNoContext) {
+    Ref<SceneObject> kept;
+    {
+        Application app;
+        kept = app.scene().CreateObject("Kept");
+    }
+    support::AssertRecorder asserts;
+    EngineContext* was = EngineContext::MakeCurrent(nullptr);
+    EXPECT_EQ(Application::Current(), nullptr);
+    EXPECT_EQ(Scene::Active(), nullptr);
+    EXPECT_FALSE(kept); // outside every run a handle resolves to nothing
+    EngineContext::MakeCurrent(was);
+    EXPECT_EQ(asserts.count(), 0);
 }

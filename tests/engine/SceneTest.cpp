@@ -1,3 +1,4 @@
+#include "support/AssertRecorder.h"
 #include "support/ExpectVec.h"
 #include "support/GameTest.h"
 
@@ -125,18 +126,18 @@ TEST_F(SceneTest, HandleToAFreedSlotDoesNotSeeItsReuse) {
     EXPECT_TRUE(Ref<Marker>(b));
 }
 
-TEST_F(SceneTest, DereferencingADeadHandleStopsADebugBuild) {
-#if defined(NDEBUG)
-    GTEST_SKIP() << "the check is compiled into debug builds only";
-#elif !GTEST_HAS_DEATH_TEST
+TEST_F(SceneTest, DereferencingADeadHandleStopsABuildWithAsserts) {
+#if !GTEST_HAS_DEATH_TEST
     GTEST_SKIP() << "this platform runs no death tests";
 #else
+    if (!engine::AssertsEnabled) GTEST_SKIP() << "the engine asserts are compiled out of this build";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto* m = Create("m")->AddComponent<Marker>();
     Ref<Marker> stale(m);
     scene().Destroy(&m->sceneObject());
     EXPECT_EQ(stale.get(), nullptr); // the query stays a query
-    EXPECT_DEATH((void)stale->sceneObject(), "Ref: dereferenced a handle to a destroyed object");
+    EXPECT_DEATH((void)stale->sceneObject(),
+                 "Ref: dereferenced a handle to a destroyed object \\(slot [0-9]+, generation [0-9]+\\)");
     EXPECT_DEATH((void)*stale, "destroyed object");
     Ref<Marker> none;
     EXPECT_EQ(none.get(), nullptr);
@@ -230,9 +231,13 @@ TEST_F(SceneTest, ReparentingKeepsWorldOrLocalPlacement) {
     d->transform().SetParent(&p->transform(), false);
     ExpectVec(d->transform().position(), {12, 0, 0});
 
-    // No object may become its own ancestor.
+    // No object may become its own ancestor: a programmer error, and refused past the check.
+    support::AssertRecorder asserts;
     EXPECT_FALSE(p->transform().SetParent(&c->transform()));
+    EXPECT_FALSE(p->transform().SetParent(&p->transform()));
+    EXPECT_EQ(asserts.count(), engine::AssertsEnabled ? 2 : 0);
     EXPECT_EQ(p->transform().parent(), nullptr);
+    EXPECT_EQ(c->transform().parent(), &p->transform());
 }
 
 TEST_F(SceneTest, HooksReachOverridesThatAreProtectedOrInherited) {
