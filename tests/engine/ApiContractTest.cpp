@@ -11,6 +11,7 @@
 #include "render/Mesh.h"
 #include "resources/ComponentRegistry.h"
 #include "resources/FieldList.h"
+#include "routines/Routine.h"
 
 #include <ostream>
 #include <string>

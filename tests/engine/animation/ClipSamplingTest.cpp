@@ -1,17 +1,14 @@
 #include "support/AnimationStates.h"
 #include "support/GameTest.h"
+#include "support/NonFinite.h"
 
 #include "animation/Animator.h"
 
 #include <cmath>
-#include <limits>
 
 using namespace engine;
 
 namespace {
-
-constexpr float Inf = std::numeric_limits<float>::infinity();
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 /// A bone raised from 0 to 2 metres and turned from 0 to 80 degrees over its keys.
 BoneCurve Raise(float end) {

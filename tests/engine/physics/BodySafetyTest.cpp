@@ -2,19 +2,12 @@
 // to a non-finite state is stopped before it can touch anything else.
 #include "PhysicsTestSupport.h"
 #include "support/ExpectVec.h"
+#include "support/NonFinite.h"
 
 #include <cmath>
 #include <functional>
-#include <limits>
 
 using namespace engine;
-
-namespace {
-
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Inf = std::numeric_limits<float>::infinity();
-
-} // namespace
 
 class BodySafetyTest : public PhysicsTest {};
 
