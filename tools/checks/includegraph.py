@@ -96,6 +96,8 @@ def load_units(tree):
     units = []
     for e in entries:
         args = e["arguments"] if "arguments" in e else shlex.split(e["command"])
+        # clang passes the precompiled header as -Xclang -include -Xclang FILE.
+        args = [a for a in args if a != "-Xclang"]
         if "c++-header" in args:
             continue  # the precompiled header's own build
         include_dirs, forced, output = [], [], e.get("output", "")
