@@ -98,6 +98,12 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             return std::nullopt;
         }
     }
+    if (o.headless && !o.screenshot.empty()) {
+        // A headless run renders nothing, so it has no picture to write.
+        error = "--headless and --screenshot do not go together: --headless renders nothing, "
+                "--screenshot renders offscreen on its own";
+        return std::nullopt;
+    }
     if (o.levels > 0 && !o.headless) {
         error = "--levels counts levels in a --headless run only";
         return std::nullopt;

@@ -34,8 +34,10 @@ AutoplayBot* bot = nullptr;
 
 bool LoadScene(engine::Application& app, const AppOptions& o) {
     if (app.LoadScene(o.scene)) {
-        if (o.autoplay) bot = AutoplayBot::Attach(app.scene(), o.seed.value_or(0));
-        return true;
+        if (!o.autoplay) return true;
+        // A bot with nothing to play is a failed run, not an empty success (Attach says why).
+        bot = AutoplayBot::Attach(app.scene(), o.seed.value_or(0));
+        return bot != nullptr;
     }
     std::fprintf(stderr, "rollpaint: cannot load the scene \"%s\" from %s\n", o.scene.c_str(),
                  engine::Resources::contentRoot().string().c_str());

@@ -15,12 +15,12 @@ bool AudioClip::OnLoaded(std::string& error) {
         error = "field file: no WAV file named";
         return false;
     }
-    auto bytes = Resources::ReadText(_file);
+    std::string why;
+    auto bytes = Resources::ReadFile(_file, why);
     if (!bytes) {
-        error = "field file: cannot read " + _file;
+        error = "field file: " + _file + " " + why;
         return false;
     }
-    std::string why;
     if (!DecodeWav(*bytes, _audio, why)) {
         error = _file + ": " + why;
         return false;

@@ -2,6 +2,7 @@
 
 #include "Resources.h"
 #include "core/Component.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -211,6 +212,10 @@ Component* ResolveComponentRef(const std::string& id, InstantiateContext& ctx,
     }
     ctx.errors.push_back("reference \"" + id + "\" does not lead to a component of the field's type");
     return nullptr;
+}
+
+void LogOptionalFieldError(const LoadContext& ctx) {
+    Log::Error("[Resources] " + ctx.file + ": " + ctx.where + ctx.error + "; going on without it");
 }
 
 std::shared_ptr<const Template> LoadTemplateForField(const std::string& path, LoadContext& ctx) {

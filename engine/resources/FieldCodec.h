@@ -42,6 +42,8 @@ struct LoadContext {
     std::vector<std::string>* loading = nullptr;        // resource paths being loaded, outermost first,
                                                         // shared by every file of one load
     std::string error;                                  // the first error, if any
+    std::string where; // object path, component and fields being read ("Root/A: Light: field x: "),
+                       // for errors an optional field logs itself
 };
 
 /// Local ids of one template instance, mapped to what was built for them.
@@ -67,6 +69,9 @@ bool LoadArrayItems(const Json& j, LoadContext& ctx, const std::function<bool(co
 /// is an error naming `expected` ("an object").
 bool LoadObjectMembers(const Json& j, const char* expected, LoadContext& ctx,
                        const std::function<bool(const std::string& key, const Json& value)>& load);
+/// Logs the error an optional field's value left in `ctx`, with the file, `ctx.where` and that
+/// the load goes on without it.
+void LogOptionalFieldError(const LoadContext& ctx);
 /// A resource path string, or null as an empty optional.
 bool ParseResourcePath(const Json& j, LoadContext& ctx, std::optional<std::string>& path);
 

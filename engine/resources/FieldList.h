@@ -16,6 +16,7 @@ public:
         std::string kind; // the C++ type, for tools
         FieldRange range;
         std::function<std::optional<Applier<C>>(const Json&, LoadContext&)> load;
+        bool optional = false; // a value that fails to load is logged and the field left as it is
     };
 
     /// A field whose numbers (each element of a vector, each axis of a Vec3) lie in `range`;
@@ -42,6 +43,16 @@ public:
             });
         };
         _fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A field the object can go without, such as a sound or an effect: when its value fails to
+    /// load (a missing or damaged file it names), the error is logged with the file, the object
+    /// path and the field, the field keeps its default, and the rest of the content loads.
+    template <class T, class B> FieldList& AddOptional(const char* name, T B::*member) {
+        const size_t before = _fields.size();
+        Add(name, member);
+        if (_fields.size() > before) _fields.back().optional = true;
         return *this;
     }
 
@@ -72,7 +83,18 @@ bool LoadFields(const FieldList<C>& list, const Json& json, const std::vector<st
             ctx.error = "field " + key + ": no such field";
             return false;
         }
+        const std::string file = ctx.file;
+        const size_t whereSize = ctx.where.size();
+        ctx.where += "field " + key + ": ";
         auto a = f->load(value, ctx);
+        ctx.file = file;
+        if (!a && f->optional) {
+            LogOptionalFieldError(ctx);
+            ctx.where.resize(whereSize);
+            ctx.error.clear();
+            return true;
+        }
+        ctx.where.resize(whereSize);
         if (!a) {
             ctx.error = "field " + key + ": " + ctx.error;
             return false;

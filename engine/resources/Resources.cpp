@@ -86,19 +86,13 @@ size_t LineAt(const std::string& text, size_t byte) {
 std::optional<Json> ParseFile(const std::string& resourcePath, LoadContext& ctx) {
     std::string file = resourcePath + ".json";
     ctx.file = "content/" + file;
-    auto located = Resources::Locate(file);
-    if (!located) {
+    if (!Resources::Locate(file)) {
         ctx.error = "the resource path \"" + resourcePath + "\" leaves the content folder";
         return std::nullopt;
     }
-    std::ifstream in(*located, std::ios::binary);
-    if (!in) {
-        ctx.error = "file not found";
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    auto read = Resources::ReadFile(file, ctx.error);
+    if (!read) return std::nullopt;
+    std::string text = std::move(*read);
     if (size_t at = TooDeepAt(text, Resources::MaxJsonDepth); at != std::string::npos) {
         ctx.error = "JSON nested deeper than " + std::to_string(Resources::MaxJsonDepth) +
                     " levels at line " + std::to_string(LineAt(text, at));
@@ -153,9 +147,9 @@ constexpr FieldRange LayerRange{0.0f, 31.0f};
 /// Reads one object at `level` (the root is 1) and measures what it instantiates into `size`.
 bool ParseNode(const Json& j, const std::string& parentPath, int level, LoadContext& ctx, TemplateNode& node,
                TemplateSize& size) {
-    static const std::vector<std::string> keys = {"name",       "id",       "tag",      "layer",
-                                                  "active",     "position", "rotation", "scale",
-                                                  "components", "children", "template", "set"};
+    static const std::vector<std::string> keys = {"name",     "id",       "tag",     "layer",      "active",
+                                                  "position", "rotation", "scale",   "components", "children",
+                                                  "template", "set",      "optional"};
     if (!j.is_object()) {
         ctx.error = parentPath + ": expected an object, found " + DescribeJson(j);
         return false;
@@ -191,6 +185,12 @@ bool ParseNode(const Json& j, const std::string& parentPath, int level, LoadCont
         !Optional(j, "scale", node.scale, ctx, FieldRange::ScaleFactor))
         return fail(ctx.error);
 
+    bool optional = false;
+    if (j.contains("optional")) {
+        if (!j["optional"].is_boolean()) return fail("optional: expected true or false");
+        if (!j.contains("template")) return fail("optional: only a template instance is optional");
+        optional = j["optional"].get<bool>();
+    }
     if (j.contains("template")) {
         if (!j["template"].is_string()) return fail("template: expected a resource path");
         const std::string included = j["template"].get<std::string>();
@@ -199,6 +199,13 @@ bool ParseNode(const Json& j, const std::string& parentPath, int level, LoadCont
         std::string file = ctx.file;
         node.instanceOf = Resources::LoadTemplate(included, ctx);
         ctx.file = file;
+        if (!node.instanceOf && optional) {
+            // The scene goes on without it: an empty object of that name stands in.
+            Log::Error("[Resources] " + file + ": " + here + ": template " + Quoted(included) + ": " +
+                       ctx.error + "; going on without it");
+            ctx.error.clear();
+            return true;
+        }
         if (!node.instanceOf) return fail("template " + Quoted(included) + ": " + ctx.error);
         size = node.instanceOf->size();
         ++size.includes;
@@ -215,8 +222,10 @@ bool ParseNode(const Json& j, const std::string& parentPath, int level, LoadCont
                 TemplateOverride ov;
                 ov.type = ComponentRegistry::Find(it.key());
                 if (!ov.type) return fail("set: unknown component type \"" + it.key() + "\"");
-                if (!ov.type->loadFields(it.value(), ctx, ov.fields))
-                    return fail(it.key() + ": " + ctx.error);
+                ctx.where = here + ": set " + it.key() + ": ";
+                const bool loaded = ov.type->loadFields(it.value(), ctx, ov.fields);
+                ctx.where.clear();
+                if (!loaded) return fail(it.key() + ": " + ctx.error);
                 node.overrides.push_back(std::move(ov));
             }
         }
@@ -245,7 +254,10 @@ bool ParseNode(const Json& j, const std::string& parentPath, int level, LoadCont
                     return fail(at + " " + typeName + ": enabled: expected true or false");
                 tc.enabled = cj["enabled"].get<bool>();
             }
-            if (!tc.type->loadFields(cj, ctx, tc.fields)) return fail(typeName + ": " + ctx.error);
+            ctx.where = here + ": " + typeName + ": ";
+            const bool loaded = tc.type->loadFields(cj, ctx, tc.fields);
+            ctx.where.clear();
+            if (!loaded) return fail(typeName + ": " + ctx.error);
             node.components.push_back(std::move(tc));
         }
     }
@@ -343,20 +355,44 @@ std::optional<std::filesystem::path> Resources::Locate(const std::string& relati
     return file;
 }
 
-std::optional<std::string> Resources::ReadText(const std::string& relativeFile) {
+std::optional<std::string> Resources::ReadFile(const std::string& relativeFile, std::string& error) {
     auto file = Locate(relativeFile);
     if (!file) {
-        ReportError(relativeFile, "is not a relative path inside the content folder");
+        error = "is not a relative path inside the content folder";
+        return std::nullopt;
+    }
+    // Only a regular file is content: opening a FIFO waits for a writer for ever, a device may
+    // never end, and a folder reads as nothing. Symbolic links are followed (Locate keeps them
+    // inside the content root).
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(*file, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        error = "file not found";
+        return std::nullopt;
+    }
+    if (ec || status.type() != std::filesystem::file_type::regular) {
+        error = "is not a regular file";
         return std::nullopt;
     }
     std::ifstream in(*file, std::ios::binary);
     if (!in) {
-        ReportError(relativeFile, "file not found");
+        error = "cannot be opened";
         return std::nullopt;
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
     return ss.str();
+}
+
+std::optional<std::string> Resources::ReadText(const std::string& relativeFile) {
+    std::string error;
+    auto text = ReadFile(relativeFile, error);
+    if (!text) ReportError(relativeFile, error);
+    return text;
 }
 
 void Resources::ReportError(const std::string& path, const std::string& message) {
@@ -431,7 +467,10 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, LoadContext
     }
     std::vector<Applier<Asset>> fields;
     std::string file = ctx.file;
-    if (!type->loadFields(*json, ctx, fields)) {
+    ctx.where = typeName + ": ";
+    const bool loaded = type->loadFields(*json, ctx, fields);
+    ctx.where.clear();
+    if (!loaded) {
         parent.error = file + ": " + typeName + ": " + ctx.error;
         return nullptr;
     }

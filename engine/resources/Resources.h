@@ -49,8 +49,12 @@ public:
         }
     }
 
-    /// Reads a content file as text (nullopt, with an error logged, when it cannot).
+    /// Reads a content file's bytes (nullopt, with an error logged, when it cannot).
     static std::optional<std::string> ReadText(const std::string& relativeFile);
+    /// Reads a content file's bytes, or gives nullopt and why in `error`: a path outside the
+    /// content folder, no such file, or not a regular file (a FIFO, device or folder is refused
+    /// before it is opened). Every read of content goes through here.
+    static std::optional<std::string> ReadFile(const std::string& relativeFile, std::string& error);
     /// The file behind a resource path, or nullopt for a path that leaves the content root: one
     /// with control characters, "..", "." or a backslash, or whose file (symbolic links
     /// followed) lies outside it.

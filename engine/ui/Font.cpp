@@ -3,7 +3,6 @@
 #include "resources/ComponentRegistry.h"
 #include "resources/Resources.h"
 
-#include <fstream>
 #include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -29,17 +28,13 @@ void Font::DeclareFields(FieldList<Font>& f) {
 }
 
 bool Font::OnLoaded(std::string& error) {
-    auto path = Resources::Locate(_file);
-    if (!path) {
-        error = "font file \"" + _file + "\" is not a content path";
+    std::string why;
+    auto bytes = Resources::ReadFile(_file, why);
+    if (!bytes) {
+        error = "font file \"" + _file + "\" " + why;
         return false;
     }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        error = "cannot read font file \"" + _file + "\"";
-        return false;
-    }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> data(bytes->begin(), bytes->end());
     if (!Bake(std::move(data), _pixelHeight, error)) {
         error = "font file \"" + _file + "\": " + error;
         return false;

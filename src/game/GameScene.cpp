@@ -82,10 +82,14 @@ engine::Routine GameScene::CoMain() {
         engine::Log::Error(where + "_viewController is not set; the game cannot start");
         co_return;
     }
-    if (auto missing = MissingViews(*vc); !missing.empty()) {
-        std::string names;
-        for (const auto& m : missing)
+    // The effects are the only views the presenter can go without: it plays on without them.
+    std::string names;
+    for (const auto& m : MissingViews(*vc))
+        if (m.rfind("_templates.", 0) == 0)
+            engine::Log::Warning(where + "no " + m + "; playing without that effect");
+        else
             names += (names.empty() ? "" : ", ") + m;
+    if (!names.empty()) {
         engine::Log::Error(where + "the view registry lacks " + names + "; the game cannot start");
         co_return;
     }

@@ -28,7 +28,7 @@ public:
 
     static void DeclareFields(engine::FieldList<SoundPlayer>& f) {
         f.Add("_audioSources", &SoundPlayer::_audioSources);
-        f.Add("_pin", &SoundPlayer::_pin);
+        f.AddOptional("_pin", &SoundPlayer::_pin); // without its sound the player is silent
     }
 
 private:

@@ -20,8 +20,9 @@ public:
     const std::shared_ptr<const engine::Template>& humanDieFxTemplate() const { return _humanDieFxTemplate; }
 
     static void DeclareFields(engine::FieldList<Templates>& f) {
-        f.Add("_splashFxTemplate", &Templates::_splashFxTemplate);
-        f.Add("_humanDieFxTemplate", &Templates::_humanDieFxTemplate);
+        // An effect that fails to load is left out: the game plays on without it.
+        f.AddOptional("_splashFxTemplate", &Templates::_splashFxTemplate);
+        f.AddOptional("_humanDieFxTemplate", &Templates::_humanDieFxTemplate);
     }
 
 private:

@@ -1,9 +1,14 @@
+#include "support/ExpectVec.h"
 #include "support/GameTest.h"
 
 #include "core/Ref.h"
 #include "resources/ComponentRegistry.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -68,6 +73,22 @@ struct ProbeAsset : Asset {
     }
 };
 ROLLPAINT_ASSET(ProbeAsset)
+
+/// A component that can go without its template and its asset.
+struct ProbeOptional : Component {
+    std::shared_ptr<const Template> _prefab;
+    std::shared_ptr<ProbeLevel> _level;
+    float _speed = 0;
+    Ref<SceneObject> _slot;
+
+    static void DeclareFields(FieldList<ProbeOptional>& f) {
+        f.AddOptional("_prefab", &ProbeOptional::_prefab)
+            .AddOptional("_level", &ProbeOptional::_level)
+            .Add("_speed", &ProbeOptional::_speed)
+            .Add("_slot", &ProbeOptional::_slot);
+    }
+};
+ROLLPAINT_COMPONENT(ProbeOptional)
 
 } // namespace
 
@@ -145,6 +166,8 @@ TEST_F(ResourcesTest, BadContentGivesOneClearErrorAndNoObject) {
         {"Bad/DuplicateId", "the id \"x\" is used twice"},
         {"Bad/SelfInclude", "includes itself"},
         {"Bad/MissingNested", "Parts/Nothing"},
+        {"Bad/OptionalNotBool", "Bad/OptionalNotBool.json: Root/Slot: optional: expected true or false"},
+        {"Bad/OptionalNoTemplate", "Root/Slot: optional: only a template instance is optional"},
         {"Missing/File", "Missing/File"},
         {"../outside", "not a relative path inside the content folder"},
         {"/etc/passwd", "not a relative path inside the content folder"},
@@ -159,6 +182,43 @@ TEST_F(ResourcesTest, BadContentGivesOneClearErrorAndNoObject) {
         EXPECT_TRUE(log.Contains(c.expected)) << log.Messages().back();
         EXPECT_TRUE(log.Contains("[Resources]"));
     }
+}
+
+// What content marks optional fails alone: one error each, naming the file, the object path and
+// the field, and the rest of the file loads and instantiates.
+TEST_F(ResourcesTest, AnOptionalItemThatFailsIsLoggedAndLeftOut) {
+    SceneObject* root = Instantiate("Optional/Broken");
+    ASSERT_NE(root, nullptr);
+    const std::vector<std::string> errors = log.Messages(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 3u) << (errors.empty() ? "" : errors.back());
+    for (const char* expected : {"content/Optional/Broken.json: Root/Slot: template \"Parts/Nothing\": "
+                                 "content/Parts/Nothing.json: file "
+                                 "not found; going on without it",
+                                 "content/Optional/Broken.json: Root/Holder: ProbeOptional: field _prefab: "
+                                 "content/Parts/Nothing.json: "
+                                 "file not found; going on without it",
+                                 "content/Optional/Broken.json: Root/Holder: ProbeOptional: field _level: "
+                                 "content/Bad/NotAnAsset.json: "
+                                 "unknown asset type \"NoSuchAsset\"; going on without it"})
+        EXPECT_EQ(log.Count(expected), 1u) << expected;
+
+    Transform* slot = root->transform().Find("Slot");
+    ASSERT_NE(slot, nullptr) << "an empty object stands in for the instance";
+    EXPECT_EQ(slot->childCount(), 0u);
+    EXPECT_EQ(slot->sceneObject().GetComponent<ProbeComponent>(), nullptr);
+    ExpectVec(slot->localPosition(), {1, 2, 3});
+    Transform* wheel = root->transform().Find("Wheel");
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_NE(wheel->sceneObject().GetComponent<ProbeComponent>(), nullptr)
+        << "an optional instance that loads is built";
+    Transform* holder = root->transform().Find("Holder");
+    ASSERT_NE(holder, nullptr);
+    auto* probe = holder->sceneObject().GetComponent<ProbeOptional>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->_prefab, nullptr);
+    EXPECT_EQ(probe->_level, nullptr);
+    EXPECT_FLOAT_EQ(probe->_speed, 2.0f);
+    EXPECT_EQ(probe->_slot.get(), &slot->sceneObject());
 }
 
 TEST_F(ResourcesTest, AssetErrors) {
@@ -182,4 +242,42 @@ TEST_F(ResourcesTest, AnAssetReferenceFieldTakesOnlyNull) {
     EXPECT_EQ(Resources::Load<ProbeAsset>("Bad/AssetRef"), nullptr);
     EXPECT_TRUE(log.Contains("Bad/AssetRef.json: ProbeAsset: field _anchor: reference to unknown id \"x\""))
         << (log.Messages().empty() ? "" : log.Messages().back());
+}
+
+// A FIFO, a folder or a device where a content file should be is refused before it is opened:
+// opening a FIFO would wait for a writer for ever.
+TEST_F(ResourcesTest, OnlyRegularFilesAreReadAsContent) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build's file system makes no FIFOs";
+#endif
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("rollpaint_regular_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Folder.json");
+    ASSERT_EQ(::mkfifo((root / "Pipe.json").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((root / "Pipe.bin").c_str(), 0600), 0);
+    { std::ofstream(root / "Plain.bin") << "bytes"; }
+    Resources::SetContentRoot(root);
+
+    EXPECT_EQ(Resources::ReadText("Plain.bin"), std::optional<std::string>("bytes"));
+    const struct {
+        const char* file;
+        const char* expected;
+    } cases[] = {
+        {"Pipe.bin", "Pipe.bin: is not a regular file"},
+        {"Missing.bin", "Missing.bin: file not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        log.Clear();
+        EXPECT_EQ(Resources::ReadText(c.file), std::nullopt);
+        EXPECT_TRUE(log.Contains(c.expected)) << (log.Messages().empty() ? "" : log.Messages().back());
+    }
+    for (const char* path : {"Pipe", "Folder"}) {
+        SCOPED_TRACE(path);
+        log.Clear();
+        EXPECT_EQ(Resources::LoadTemplate(path), nullptr);
+        EXPECT_TRUE(log.Contains("content/" + std::string(path) + ".json: is not a regular file"));
+    }
+    fs::remove_all(root);
 }
