@@ -1,10 +1,11 @@
 #pragma once
-// Does all level-specific work of the level loop: builds each level from its template, resets
-// the ball, camera, trail and UI for it, throws the ball, drives every physics step while a
-// level is set up (level and people, fail area, camera, goal and failure, steering, buoyancy,
-// splash, deaths with their paint and trail colours, trail emission), plays the level-complete
-// sequence and removes the level again. Its routines run on the scene entry through the
-// delegator, so they end with it.
+// Does all level-specific work of the level loop: builds each level from its template (and
+// refuses one that cannot be won: no goal, an unreachable goal, nothing solid), measures its
+// course for the fail area, resets the ball, camera, trail and UI for it, throws the ball,
+// drives every physics step while a level is set up (level and people, fail area, camera, goal
+// and failure, steering, buoyancy, splash, deaths with their paint and trail colours, trail
+// emission), plays the level-complete sequence and removes the level again. Its routines run on
+// the scene entry through the delegator, so they end with it.
 #include "GameCycles/IPresenter.h"
 #include "Presentations/CameraTracker.h"
 #include "Utils/RoutineDelegator.h"
