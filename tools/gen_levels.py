@@ -11,8 +11,9 @@ not "Floor", so the trail waits for the deck). Lanes on the deck's level may cro
 that stops short throws the ball down into the water or onto the ramp, one that reaches the far
 side runs over it beside the ramp. Every pool has a trigger volume tagged "Water" that pins recognise. Decks have
 rails up to the first pool, and on every deck up to Level04; pools are open at the sides. The
-game scene's fail area lies along both sides of the course (and far below it), so a ball that
-leaves the course sideways is lost while one in a pool floats on. Obstacles carry the people's
+game's fail area follows each level's own bounds (its solid colliders, measured when the level is
+set up, with a margin), so a ball that leaves the course sideways, behind or beyond its end is
+lost, while one in a pool, whose walls reach well below the water, floats on. Obstacles carry the people's
 trigger volumes ("JumpTrigger", "HurdleJumpTrigger", "PassUnderTrigger") in front of what they
 see; pins stand in formations; people stand in groups or walk alone; the goal closes the course.
 
@@ -422,19 +423,6 @@ def demo(n, game_scene):
     return scene
 
 
-def fail_area_bounds(game_scene):
-    """The game scene's fail volumes beside the course: the inner edge x of the left and right
-    ones and the z range both cover."""
-    area = next(c for c in game_scene["children"] if c["name"] == "FailArea")
-    sides = {}
-    for c in area["children"]:
-        if c["name"] in ("Left", "Right"):
-            (x, _, z), size = c["position"], c["components"][0]["size"]
-            sides[c["name"]] = (abs(x) - size[0] / 2, z - size[2] / 2, z + size[2] / 2)
-    inner = min(s[0] for s in sides.values())
-    return inner, max(s[1] for s in sides.values()), min(s[2] for s in sides.values())
-
-
 MATERIALS = {
     "Sea": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.11, 0.36, 0.62]}},
     "Water": {"asset": "Material", "shader": "Lit", "colors": {"_Color": [0.22, 0.58, 0.86]}},
@@ -463,7 +451,6 @@ def main():
         write(written[-1], material)
     with open(os.path.join(CONTENT, "Scene.json")) as f:
         game_scene = json.load(f)
-    inner, fail_z0, fail_z1 = fail_area_bounds(game_scene)
     for n in range(1, 9):
         tree = level(n)
         name = f"Level{n:02d}"
@@ -474,9 +461,6 @@ def main():
         crowd = next(c for c in tree["children"] if c["name"] == "Crowd")["children"]
         waters = [c for c in tree["children"][0]["children"] if c["name"].startswith("Water")]
         goal_z = tree["children"][-1]["children"][0]["position"][2]
-        # The course must lie between the fail volumes and within their length.
-        assert HALF_WIDTH + 0.2 < inner, (name, inner)
-        assert fail_z0 < START_Z - 5 and goal_z + 20 < fail_z1, (name, goal_z, fail_z1)
         print(f"{name}: {len(crowd)} people, {len(waters)} water stretches, goal at z {goal_z}")
     # The repository's JSON layout.
     subprocess.run([sys.executable, os.path.join(HERE, "format_json.py"), *written], check=True)

@@ -3,6 +3,8 @@
 #include "core/Log.h"
 #include "core/Time.h"
 
+#include <string>
+
 namespace game {
 
 GameCycle::GameCycle(IGameRule& gameRule, IPresenter& presenter,
@@ -40,6 +42,8 @@ engine::Routine GameCycle::CoPlay() {
     }
     auto advance = [&levelIdx, levelCount] { levelIdx = (levelIdx + 1) % levelCount; };
 
+    // Set-ups failed in a row: a whole pass of them means no level of the list can be played.
+    int failedInARow = 0;
     while (true) {
         bool setupError = false;
         co_yield _presenter.CoSetupLevel(*_models[static_cast<size_t>(levelIdx)],
@@ -47,11 +51,21 @@ engine::Routine GameCycle::CoPlay() {
         if (setupError) {
             _presenter.DisposeLevel();
             advance();
+            ++failedInARow;
+            if (failedInARow == levelCount)
+                engine::Log::Error("[GameCycle] No level of the list can be played; trying again every " +
+                                   std::to_string(static_cast<int>(RetryInterval)) + " s");
+            if (failedInARow % levelCount == 0) {
+                // Each further pass waits, so a list that cannot be played costs next to nothing.
+                co_yield engine::WaitForSeconds{RetryInterval};
+                continue;
+            }
             // A failed setup can finish within one step: wait a frame so that a list with no
             // playable level keeps the game responsive instead of spinning inside one frame.
             co_yield nullptr;
             continue;
         }
+        failedInARow = 0;
 
         _gameRule.StartLevel();
         co_yield _presenter.CoOnStartLevel();

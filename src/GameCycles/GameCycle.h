@@ -1,6 +1,7 @@
 #pragma once
 // The endless level loop: set up, start, play while the rule says playing, complete or fail,
-// move on when the rule allows it, dispose; for as long as the game runs.
+// move on when the rule allows it, dispose; for as long as the game runs. A list with no level
+// that can be set up is reported once and then tried again a pass every RetryInterval.
 #include "GameCycles/IGameRule.h"
 #include "GameCycles/IPresenter.h"
 #include "Models/ILevelModel.h"
@@ -12,6 +13,9 @@ namespace game {
 
 class GameCycle {
 public:
+    /// Seconds of game time between passes over a list none of whose levels could be set up.
+    static constexpr float RetryInterval = 5.0f;
+
     GameCycle(IGameRule& gameRule, IPresenter& presenter, std::vector<std::shared_ptr<ILevelModel>> models);
 
     void Initialize();

@@ -1,30 +1,58 @@
 #pragma once
-// The scene's fail volume, outside the levels: the ball's first entry fails the level, and
-// failed stays set until the next level's Setup.
+// Where the ball is lost: outside the space of the level being played, measured once at each
+// level's set-up from the level's own geometry, or in any trigger volume of the fail area's
+// object. The ball's first step outside fails the level, and failed stays set until the next
+// Setup.
 #include "Views/TriggerHandler.h"
+#include "core/Bounds.h"
 #include "core/Component.h"
 #include "core/Ref.h"
+#include "core/Vec3.h"
 #include "resources/FieldList.h"
 
 namespace game {
 
 class FailArea : public engine::Component {
 public:
+    /// How far the ball's centre may stray beside, below, before and beyond the course.
+    static constexpr float DefaultMargin = 0.5f;
+    /// The room above the course and the ball's start: the throw goes up before it comes down.
+    static constexpr float DefaultHeadroom = 12.0f;
+
     /// Lets only the ball through the volume's filter; once, for the life of the scene.
     void Initialize();
-    /// Arms the area for a new level: clears failed.
+    /// Arms the area for a new level without bounds (only the volume fails): clears failed.
     void Setup();
+    /// Arms the area for a new level played within `course` (the level's geometry) from
+    /// `ballStart`: the ball is lost once its centre leaves that space grown by the margins.
+    void Setup(const engine::Bounds& course, engine::Vec3 ballStart);
+    /// The volume's test only.
     void ManualUpdate();
+    /// The volume's test and the bounds' test of the ball's centre.
+    void ManualUpdate(engine::Vec3 ballPosition);
     /// Clears the volume's latches (failed stays).
     void ManualLateUpdate();
 
     bool failed() const { return _failed; }
+    bool bounded() const { return _bounded; }
+    /// The space the ball may be in while bounded.
+    const engine::Bounds& bounds() const { return _bounds; }
+    float margin() const { return _margin; }
+    float headroom() const { return _headroom; }
     void SetTriggerHandler(TriggerHandler* handler) { _triggerHandler = handler; }
+
+    /// `course` grown by the margins around `ballStart` and it: the space of Setup's bounds.
+    static engine::Bounds PlaySpace(const engine::Bounds& course, engine::Vec3 ballStart, float margin,
+                                    float headroom);
 
     static void DeclareFields(engine::FieldList<FailArea>& f);
 
 private:
     engine::Ref<TriggerHandler> _triggerHandler;
+    float _margin = DefaultMargin;
+    float _headroom = DefaultHeadroom;
+    engine::Bounds _bounds;
+    bool _bounded = false;
     bool _failed = false;
 };
 

@@ -12,7 +12,7 @@ ROLLPAINT_COMPONENT(GameScene)
 
 void GameScene::DeclareFields(engine::FieldList<GameScene>& f) {
     f.Add("_viewController", &GameScene::_viewController);
-    f.Add("_levelModels", &GameScene::_levelModels);
+    f.Add("_levelModels", &GameScene::_levelModelPaths);
     f.Add("_soundPlayer", &GameScene::_soundPlayer);
     f.Add("_adManager", &GameScene::_adManager);
     f.Add("_hiddenCommand", &GameScene::_hiddenCommand);
@@ -41,6 +41,18 @@ std::vector<std::string> GameScene::MissingViews(const ViewController& vc) {
 }
 
 void GameScene::Awake() {
+    // Each entry is loaded on its own, so one missing or of the wrong type leaves only itself
+    // out of the list (the loader names the file and why).
+    _levelModels.clear();
+    for (size_t i = 0; i < _levelModelPaths.size(); ++i) {
+        const std::string& path = _levelModelPaths[i];
+        if (auto model = engine::Resources::Load<LevelModel>(path)) {
+            _levelModels.push_back(std::move(model));
+            continue;
+        }
+        engine::Log::Error("[GameScene] " + sceneObject().Path() + ": _levelModels[" + std::to_string(i) +
+                           "] \"" + path + "\" is not a level model; the game plays on without it");
+    }
     if (HiddenCommand* command = _hiddenCommand.get()) command->onMatch = [this] { OpenDebugMenu(); };
     engine::Time::SetTargetFrameRate(TargetFrameRate);
 }

@@ -30,6 +30,7 @@ public:
     const GameRule* rule() const { return _rule.get(); }
     ViewController* viewController() const { return _viewController.get(); }
     const Presenter* presenter() const { return _presenter.get(); }
+    /// The level list's entries that loaded as level models, in order (filled in Awake).
     const std::vector<std::shared_ptr<LevelModel>>& levelModels() const { return _levelModels; }
     /// The makers' debug menu, cloned on the hidden command's first match; null before.
     DebugMenu* debugMenu() const { return _debugMenu.get(); }
@@ -51,6 +52,9 @@ private:
     void OpenDebugMenu();
 
     engine::Ref<ViewController> _viewController;
+    /// The level list as written: resource paths of level models.
+    std::vector<std::string> _levelModelPaths;
+    /// The entries that loaded, in the list's order.
     std::vector<std::shared_ptr<LevelModel>> _levelModels;
     engine::Ref<SoundPlayer> _soundPlayer;
     engine::Ref<AdManager> _adManager;

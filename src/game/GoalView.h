@@ -20,6 +20,7 @@ public:
 
     bool justGoaled() const { return _justGoaled; }
     bool goaled() const { return _goaled; }
+    TriggerHandler* entrance() const { return _entrance.get(); }
     void SetEntrance(TriggerHandler* entrance) { _entrance = entrance; }
 
     static void DeclareFields(engine::FieldList<GoalView>& f);

@@ -82,7 +82,7 @@ void PlayerView::Setup() {
 }
 
 void PlayerView::Thrown() {
-    Vec3 start = Vec3::Up() * 3.0f + Vec3::Right() * ThrowLateralOffsets[1];
+    Vec3 start = ThrowStart();
     transform().SetPosition(start);
     engine::Rigidbody* body = _rigidbody.get();
     if (!body) return;

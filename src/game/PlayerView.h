@@ -53,6 +53,10 @@ public:
     engine::Rigidbody* body() const { return _rigidbody.get(); }
     const std::shared_ptr<engine::Material>& material() const { return _material; }
 
+    /// Where Thrown places the ball, in the level's space.
+    static engine::Vec3 ThrowStart() {
+        return engine::Vec3::Up() * 3.0f + engine::Vec3::Right() * ThrowLateralOffsets[1];
+    }
     /// The body's position (the transform's when there is no body).
     engine::Vec3 rigidbodyPosition() const;
 

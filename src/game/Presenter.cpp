@@ -6,6 +6,7 @@
 #include "core/Scene.h"
 #include "core/Time.h"
 #include "game/HumanView.h"
+#include "game/LevelBounds.h"
 #include "game/LevelModel.h"
 #include "resources/Resources.h"
 #include "routines/FramePool.h"
@@ -54,6 +55,32 @@ void Presenter::Initialize(IGameRule& gameRule) {
         if (i < children.size()) levelRoot->scene().Destroy(&children[i]->sceneObject());
 }
 
+std::optional<Presenter::FileStamp> Presenter::StampOf(const std::string& templatePath) {
+    auto file = engine::Resources::Locate(templatePath + ".json");
+    if (!file) return std::nullopt;
+    std::error_code error;
+    FileStamp stamp;
+    stamp.size = std::filesystem::file_size(*file, error);
+    if (error) return std::nullopt;
+    stamp.time = std::filesystem::last_write_time(*file, error);
+    if (error) return std::nullopt;
+    return stamp;
+}
+
+std::string Presenter::Refusal(LevelView& level, const engine::Bounds* course) const {
+    GoalView* goal = level.goal();
+    if (!goal) return "the level has no goal (its LevelView's _goal is not set)";
+    if (!goal->entrance()) return "the goal has no entrance (its GoalView's _entrance is not set)";
+    if (!course) return "the level has nothing solid to play on";
+    auto goalBox = LevelBounds::Goal(*goal);
+    if (!goalBox) return "the goal is unreachable: no trigger volume reports to its entrance";
+    const FailArea& failArea = *_vc.gameViews().failArea();
+    const engine::Bounds space =
+        FailArea::PlaySpace(*course, PlayerView::ThrowStart(), failArea.margin(), failArea.headroom());
+    if (!space.Intersects(*goalBox)) return "the goal is unreachable: it lies outside the level's course";
+    return {};
+}
+
 engine::Routine Presenter::CoSetupLevel(ILevelModel& model, std::function<void()> onError) {
     auto* levelModel = dynamic_cast<LevelModel*>(&model);
     if (!levelModel || !_rule) {
@@ -61,21 +88,42 @@ engine::Routine Presenter::CoSetupLevel(ILevelModel& model, std::function<void()
         if (onError) onError();
         co_return;
     }
+    const std::string path = levelModel->templatePath();
+    // A level refused before is tried again only once its file has changed, so a list that
+    // keeps failing reports each of its levels once rather than on every pass.
+    if (auto it = _refused.find(path); it != _refused.end()) {
+        if (StampOf(path) == it->second) {
+            if (onError) onError();
+            co_return;
+        }
+        _refused.erase(it);
+    }
+    auto refuse = [this, &path, &onError](const std::string& line) {
+        engine::Log::Error(line);
+        _refused[path] = StampOf(path);
+        if (onError) onError();
+    };
     const GameViews& game = _vc.gameViews();
-    auto levelTemplate = engine::Resources::Load<LevelView>(levelModel->templatePath());
+    auto levelTemplate = engine::Resources::Load<LevelView>(path);
     LevelView* level = nullptr;
     if (levelTemplate)
         level = levelTemplate->InstantiateAs<LevelView>(game.levelRoot()->scene(),
                                                         &game.levelRoot()->transform());
     if (!level) {
-        engine::Log::Error("[Presenter] Levelがロードできません");
-        if (onError) onError();
+        refuse("[Presenter] Levelがロードできません: " + path);
+        co_return;
+    }
+    // Disposed by the loop like any level, refused or not.
+    _level = level;
+    const std::optional<engine::Bounds> course = LevelBounds::Course(*level);
+    if (std::string why = Refusal(*level, course ? &*course : nullptr); !why.empty()) {
+        refuse("[Presenter] Levelがロードできません: " + path + ": " + why);
         co_return;
     }
     _level = level;
     level->Initialize();
     game.player()->Setup();
-    game.failArea()->Setup();
+    game.failArea()->Setup(*course, PlayerView::ThrowStart());
     _camera->SetOffset(Vec3::Zero());
     _camera->SetFOV(LevelFov);
     _camera->SetSpeed(LevelCameraSpeed);
@@ -154,7 +202,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
     MultiColorTrailFx& trail = *game.trailFx();
 
     level->ManualUpdate();
-    failArea.ManualUpdate();
+    failArea.ManualUpdate(player.rigidbodyPosition());
     _camera->ManualUpdate(fixedDeltaTime);
 
     const bool goaled = level->goaled();

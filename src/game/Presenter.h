@@ -1,10 +1,11 @@
 #pragma once
-// Does all level-specific work of the level loop: builds each level from its template, resets
-// the ball, camera, trail and UI for it, throws the ball, drives every physics step while a
-// level is set up (level and people, fail area, camera, goal and failure, steering, buoyancy,
-// splash, deaths with their paint and trail colours, trail emission), plays the level-complete
-// sequence and removes the level again. Its routines run on the scene entry through the
-// delegator, so they end with it.
+// Does all level-specific work of the level loop: builds each level from its template (and
+// refuses one that cannot be won: no goal, an unreachable goal, nothing solid), measures its
+// course for the fail area, resets the ball, camera, trail and UI for it, throws the ball,
+// drives every physics step while a level is set up (level and people, fail area, camera, goal
+// and failure, steering, buoyancy, splash, deaths with their paint and trail colours, trail
+// emission), plays the level-complete sequence and removes the level again. Its routines run on
+// the scene entry through the delegator, so they end with it.
 #include "GameCycles/IPresenter.h"
 #include "Presentations/CameraTracker.h"
 #include "Utils/RoutineDelegator.h"
@@ -15,7 +16,11 @@
 #include "game/SoundPlayer.h"
 #include "game/ViewController.h"
 
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace game {
 
@@ -63,6 +68,17 @@ public:
     const FxPlayer& humanDieFxPlayer() const { return *_humanDieFxPlayer; }
 
 private:
+    /// What identifies one version of a content file.
+    struct FileStamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type time{};
+        bool operator==(const FileStamp& o) const { return size == o.size && time == o.time; }
+    };
+    static std::optional<FileStamp> StampOf(const std::string& templatePath);
+    /// Why a cloned level cannot be played (no goal, a goal the ball cannot reach, nothing to
+    /// play on, `course` null); empty when it can.
+    std::string Refusal(LevelView& level, const engine::Bounds* course) const;
+
     ViewController& _vc;
     engine::Ref<SoundPlayer> _sePlayer;
     RoutineDelegator _coDelegator;
@@ -74,6 +90,8 @@ private:
     bool _started = false;
     bool _readyRun = false;
     engine::Ref<LevelView> _level;
+    /// Levels refused at set-up, by template path, with their file's stamp then (none: no file).
+    std::map<std::string, std::optional<FileStamp>> _refused;
 };
 
 } // namespace game

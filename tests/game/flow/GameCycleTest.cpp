@@ -160,13 +160,33 @@ TEST_F(GameCycleTest, BrokenLevelIsSkippedEachTimeWithItsError) {
         }
 }
 
-TEST_F(GameCycleTest, NoPlayableLevelKeepsFramesRunningAndRetriesOncePerFrame) {
+TEST_F(GameCycleTest, NoPlayableLevelIsReportedOnceAndRetriedOnASlowTimerUntilOnePlays) {
     presenter.brokenLevels = {0, 1};
     Run(2, 10);
     EXPECT_TRUE(presenter.played.empty());
-    // One attempt per frame: the start-up frame plus ten more, not an endless spin in one frame.
-    EXPECT_EQ(log.Count("cannot be built"), 11u);
+    // The first pass tries each level once, a frame apart, then reports that nothing can be played.
+    EXPECT_EQ(log.Count("cannot be built"), 2u);
+    EXPECT_EQ(log.Count("[GameCycle] No level of the list can be played"), 1u);
     EXPECT_EQ(presenter.frames, 0); // the scene entry forwards frames; nothing here does
+
+    // 100 s of game time: a pass every RetryInterval, the report never repeated.
+    log.Clear();
+    StepSeconds(100.0f);
+    const auto passes = static_cast<size_t>(100.0f / GameCycle::RetryInterval);
+    EXPECT_GE(log.Count("cannot be built"), 2 * (passes - 1));
+    EXPECT_LE(log.Count("cannot be built"), 2 * (passes + 1));
+    EXPECT_EQ(log.Count("[GameCycle] No level of the list can be played"), 0u);
+    EXPECT_TRUE(presenter.played.empty());
+
+    // A level that can be built again is played by the next pass, and a later pass of failures
+    // is reported afresh.
+    presenter.brokenLevels = {0};
+    StepSeconds(GameCycle::RetryInterval + 1.0f);
+    ASSERT_FALSE(presenter.played.empty());
+    EXPECT_EQ(presenter.played.front(), 1);
+    presenter.brokenLevels = {0, 1};
+    StepSeconds(2.0f);
+    EXPECT_EQ(log.Count("[GameCycle] No level of the list can be played"), 1u);
 }
 
 TEST_F(GameCycleTest, EmptyListLogsAndIdles) {
