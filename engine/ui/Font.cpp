@@ -93,7 +93,7 @@ bool Font::Bake(std::vector<uint8_t> data, float pixelHeight, std::string& error
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetCodepointBitmapBox(&impl->info, static_cast<int>(code), impl->scale, impl->scale, &x0, &y0,
                                     &x1, &y1);
-        if (x1 - x0 > width - 2 || y1 - y0 > 4096 - 2) {
+        if (x1 < x0 || y1 < y0 || x1 - x0 > width - 2 || y1 - y0 > 4096 - 2) {
             char name[16];
             std::snprintf(name, sizeof name, "U+%04X", code);
             error = std::string("the glyph of ") + name + " is " + std::to_string(x1 - x0) + "x" +

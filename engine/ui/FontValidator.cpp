@@ -141,7 +141,9 @@ private:
         if (_hhea.length < 36) return "table hhea is shorter than its 36 bytes";
         uint64_t longMetrics = U16(_hhea.offset + 34);
         if (longMetrics == 0) return "table hhea: no horizontal metrics";
-        if (S16(_hhea.offset + 4) == S16(_hhea.offset + 6)) return "table hhea: ascent and descent are equal";
+        // The rasteriser's scale is the pixel height over ascent minus descent.
+        if (S16(_hhea.offset + 4) <= S16(_hhea.offset + 6))
+            return "table hhea: the ascent is not above the descent";
         const uint64_t glyphs = static_cast<uint64_t>(_numGlyphs);
         uint64_t need = 4 * longMetrics + (glyphs > longMetrics ? 2 * (glyphs - longMetrics) : 0);
         if (need > _hmtx.length)

@@ -179,6 +179,15 @@ const FontDamage FontDamages[] = {
          WriteU16(f, g + 10, ReadU16(f, g + 10) & ~2u);
      },
      "components placed by matching points are not supported"},
+    {"AscentBelowDescent", [](FontBytes& f) { WriteU16(f, TableAt(f, "hhea") + 4, 0xFE00); },
+     "table hhea: the ascent is not above the descent"},
+    {"GlyphWiderThanTheAtlas",
+     [](FontBytes& f) {
+         size_t g = GlyphRecord(f, 'A');
+         WriteU16(f, g + 2, 0x8000); // xMin -32768
+         WriteU16(f, g + 6, 0x7FFF); // xMax 32767
+     },
+     "the glyph of U+0041 is"},
     {"HmtxTooShort", [](FontBytes& f) { WriteU32(f, Entry(f, "hmtx") + 12, 8); },
      "table hmtx: the metrics of 6253 glyphs"},
     {"GposPairSetPastTheEnd", [](FontBytes& f) { WriteU32(f, Entry(f, "GPOS") + 12, 4096); },
