@@ -179,6 +179,7 @@ const FontDamage FontDamages[] = {
          WriteU16(f, g + 10, ReadU16(f, g + 10) & ~2u);
      },
      "components placed by matching points are not supported"},
+    // Found by font_fuzzer: a negative scale gives glyph boxes of negative width to the rasteriser.
     {"AscentBelowDescent", [](FontBytes& f) { WriteU16(f, TableAt(f, "hhea") + 4, 0xFE00); },
      "table hhea: the ascent is not above the descent"},
     {"GlyphWiderThanTheAtlas",
