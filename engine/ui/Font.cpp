@@ -2,6 +2,7 @@
 
 #include "resources/ComponentRegistry.h"
 #include "resources/Resources.h"
+#include "ui/FontValidator.h"
 
 #include <iterator>
 
@@ -50,7 +51,10 @@ bool Font::Bake(std::vector<uint8_t> data, float pixelHeight, std::string& error
     auto impl = std::make_unique<Impl>();
     impl->data = std::move(data);
     const unsigned char* bytes = impl->data.data();
-    if (impl->data.size() < 12 || stbtt_GetNumberOfFonts(bytes) < 1 ||
+    // The rasteriser reads without bounds checks: it sees only bytes checked for all it reads.
+    error = FontValidator::Check(bytes, impl->data.size(), FirstCode, LastCode);
+    if (!error.empty()) return false;
+    if (stbtt_GetNumberOfFonts(bytes) < 1 ||
         !stbtt_InitFont(&impl->info, bytes, stbtt_GetFontOffsetForIndex(bytes, 0))) {
         error = "not a TrueType font";
         return false;
@@ -62,6 +66,20 @@ bool Font::Bake(std::vector<uint8_t> data, float pixelHeight, std::string& error
     constexpr int Count = static_cast<int>(LastCode - FirstCode + 1);
     std::vector<stbtt_bakedchar> baked(Count);
     int width = 512, height = 256;
+    // The baker places a glyph at the start of a row when it is wider than what is left of the
+    // row, and writes it there whatever its width: wider glyphs than a row are refused.
+    for (uint32_t code = FirstCode; code <= LastCode; ++code) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetCodepointBitmapBox(&impl->info, static_cast<int>(code), impl->scale, impl->scale, &x0, &y0,
+                                    &x1, &y1);
+        if (x1 < x0 || y1 < y0 || x1 - x0 > width - 2 || y1 - y0 > 4096 - 2) {
+            char name[16];
+            std::snprintf(name, sizeof name, "U+%04X", code);
+            error = std::string("the glyph of ") + name + " is " + std::to_string(x1 - x0) + "x" +
+                    std::to_string(y1 - y0) + " pixels, larger than the atlas";
+            return false;
+        }
+    }
     std::vector<unsigned char> coverage;
     for (;;) {
         coverage.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
@@ -119,7 +137,7 @@ const Font::Glyph& Font::Find(uint32_t codepoint) const {
 }
 
 float Font::Kerning(uint32_t left, uint32_t right) const {
-    if (!_impl) return 0.0f;
+    if (!_impl || left > MaxCodepoint || right > MaxCodepoint) return 0.0f;
     return static_cast<float>(
                stbtt_GetCodepointKernAdvance(&_impl->info, static_cast<int>(left), static_cast<int>(right))) *
            _impl->scale;

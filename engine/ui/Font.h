@@ -24,11 +24,13 @@ public:
         float advance = 0.0f;
     };
     static constexpr uint32_t FirstCode = 32, LastCode = 255;
+    static constexpr uint32_t MaxCodepoint = 0x10FFFF;
 
     Font();
     ~Font() override;
 
-    /// Bakes from the bytes of a TrueType file; false with `error` set when they are no font.
+    /// Bakes from the bytes of a TrueType file; false with `error` set when they are no font or
+    /// a damaged one (FontValidator), and the font is left as it was.
     bool Bake(std::vector<uint8_t> data, float pixelHeight, std::string& error);
 
     /// The glyph of a code point; codes outside the baked range give the one of '?'.
