@@ -1,5 +1,6 @@
 #include "WavDecoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -139,9 +140,13 @@ bool DecodeWav(std::string_view bytes, DecodedAudio& out, std::string& error) {
     out.nonFiniteSamples = 0;
     for (size_t i = 0; i < out.samples.size(); ++i) {
         float v = Sample(samples + i * (bits / 8), bits, isFloat);
-        if (isFloat && !std::isfinite(v)) {
-            v = 0.0f;
-            ++out.nonFiniteSamples;
+        if (isFloat) {
+            // Huge values would overflow the mixer's interpolation into infinities and NaN.
+            if (!std::isfinite(v)) {
+                v = 0.0f;
+                ++out.nonFiniteSamples;
+            }
+            v = std::clamp(v, -1.0f, 1.0f);
         }
         out.samples[i] = v;
     }

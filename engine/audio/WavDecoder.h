@@ -1,9 +1,9 @@
 #pragma once
 // Reads a RIFF WAVE file: PCM of 8, 16, 24 or 32 bits or 32-bit float, mono or stereo, any
 // sample rate, plain or in the extensible header. Samples become floats in -1..1, frames
-// interleaved; a float sample that is not a finite number (NaN or infinite) becomes 0 and is
-// counted, so nothing downstream meets one. Errors name what is wrong and where (the byte offset
-// of the chunk); a file without a whole frame of samples is one.
+// interleaved: a float sample beyond full scale is clipped to it, and one that is not a finite
+// number (NaN or infinite) becomes 0 and is counted, so nothing downstream meets one. Errors name what is
+// wrong and where (the byte offset of the chunk); a file without a whole frame of samples is one.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -155,14 +155,14 @@ std::string WavFloatBytes(std::initializer_list<float> values) {
     return raw;
 }
 
-TEST(WavDecoderTest, NonFiniteFloatSamplesDecodeAsSilenceAndAreCounted) {
+TEST(WavDecoderTest, FloatSamplesAreClippedToFullScaleAndNonFiniteOnesCountedAsSilence) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     struct Case {
         float raw, decoded;
         size_t nonFinite;
     };
-    for (const Case& c : {Case{0.25f, 0.25f, 0}, Case{1.5f, 1.5f, 0}, Case{nan, 0.0f, 1}, Case{-nan, 0.0f, 1},
-                          Case{inf, 0.0f, 1}, Case{-inf, 0.0f, 1}}) {
+    for (const Case& c : {Case{0.25f, 0.25f, 0}, Case{1.5f, 1.0f, 0}, Case{-3e38f, -1.0f, 0},
+                          Case{nan, 0.0f, 1}, Case{-nan, 0.0f, 1}, Case{inf, 0.0f, 1}, Case{-inf, 0.0f, 1}}) {
         WavBuilder w;
         w.format = 3;
         w.bits = 32;
@@ -292,24 +292,32 @@ TEST_F(AudioSourceTest, AClipWithNonFiniteSamplesSaysSoOnceAndPlaysThemAsSilence
     WavBuilder w;
     w.format = 3;
     w.bits = 32;
-    w.data = WavFloatBytes({0.5f, nan, inf, -inf, 0.5f, nan});
+    // Huge finite samples too: side by side they once overflowed the mixer's interpolation to NaN.
+    w.data = WavFloatBytes({0.5f, nan, inf, -inf, 3e38f, -3e38f, nan});
     std::ofstream(root / "Audio/Broken.wav", std::ios::binary) << w.Build();
     std::ofstream(root / "Audio/Broken.json") << R"({"asset": "AudioClip", "file": "Audio/Broken.wav"})";
     Resources::SetContentRoot(root);
     auto clip = Resources::Load<AudioClip>("Audio/Broken");
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->data(), (std::vector<float>{0.5f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f}));
+    EXPECT_EQ(clip->data(), (std::vector<float>{0.5f, 0.0f, 0.0f, 0.0f, 1.0f, -1.0f, 0.0f}));
     EXPECT_EQ(log.Messages(LogLevel::Warning),
               std::vector<std::string>{"Audio/Broken.wav: 4 float samples are not finite numbers (NaN or "
                                        "infinite); they play as silence"});
     CapturingOutput out;
-    out.framesPerCall = 6;
+    out.framesPerCall = 7;
     app->SetAudioOutput(&out);
     Source(clip)->Play();
+    auto* slower = Source(clip); // between the samples: interpolated
+    DecodedAudio slowerAudio;
+    slowerAudio.channels = 1;
+    slowerAudio.frequency = 3000;
+    slowerAudio.samples = clip->data();
+    slower->clip = std::make_shared<AudioClip>(std::move(slowerAudio), "slower");
+    slower->Play();
     Step();
-    ASSERT_EQ(out.mixed.size(), 12u);
+    ASSERT_EQ(out.mixed.size(), 14u);
     for (float v : out.mixed)
-        EXPECT_TRUE(v >= 0.0f && v <= 0.5f) << v;
+        EXPECT_TRUE(v >= -1.0f && v <= 1.0f) << v;
     app->SetAudioOutput(nullptr);
     std::filesystem::remove_all(root);
 }
