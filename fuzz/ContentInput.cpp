@@ -5,6 +5,8 @@
 #include "runtime/Application.h"
 #include "runtime/HeadlessBackend.h"
 
+#include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -60,8 +62,33 @@ std::vector<ContentFile> SplitInput(const uint8_t* data, size_t size) {
     return files;
 }
 
+namespace {
+
+const std::string SandboxPrefix = "rollpaint_fuzz_";
+
+/// Removes the copies left under `scratch` by sandboxes whose process is gone: a fuzzer that
+/// found something leaves through _Exit, which runs no destructor.
+void RemoveOrphanedCopies(const std::filesystem::path& scratch) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(scratch, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, SandboxPrefix.size(), SandboxPrefix) != 0 ||
+            name.size() == SandboxPrefix.size() || name.size() > SandboxPrefix.size() + 9)
+            continue;
+        const std::string digits = name.substr(SandboxPrefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code removed;
+        std::filesystem::remove_all(it->path(), removed);
+    }
+}
+
+} // namespace
+
 ContentSandbox::ContentSandbox(const std::filesystem::path& content, const std::filesystem::path& scratch) {
-    _root = scratch / ("rollpaint_fuzz_" + std::to_string(::getpid()));
+    RemoveOrphanedCopies(scratch);
+    _root = scratch / (SandboxPrefix + std::to_string(::getpid()));
     std::filesystem::remove_all(_root);
     std::filesystem::create_directories(_root);
     std::filesystem::copy(content, _root, std::filesystem::copy_options::recursive);

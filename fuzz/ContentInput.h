@@ -27,7 +27,8 @@ std::string ReadAll(const std::filesystem::path& file);
 
 class ContentSandbox {
 public:
-    /// Copies `content` into a fresh folder under `scratch`, which becomes the content root.
+    /// Copies `content` into a fresh folder under `scratch`, which becomes the content root; the
+    /// destructor removes it. Copies under `scratch` that outlived their process go first.
     ContentSandbox(const std::filesystem::path& content, const std::filesystem::path& scratch);
     ~ContentSandbox();
     ContentSandbox(const ContentSandbox&) = delete;

@@ -1,5 +1,6 @@
 #include "AudioClip.h"
 
+#include "core/Log.h"
 #include "resources/ComponentRegistry.h"
 #include "resources/Resources.h"
 
@@ -26,6 +27,9 @@ bool AudioClip::OnLoaded(std::string& error) {
         return false;
     }
     name = _file;
+    if (_audio.nonFiniteSamples > 0)
+        Log::Warning(_file + ": " + std::to_string(_audio.nonFiniteSamples) +
+                     " float samples are not finite numbers (NaN or infinite); they play as silence");
     return true;
 }
 

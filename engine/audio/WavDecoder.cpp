@@ -1,6 +1,9 @@
 #include "WavDecoder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 
@@ -121,11 +124,32 @@ bool DecodeWav(std::string_view bytes, DecodedAudio& out, std::string& error) {
         return false;
     }
     const size_t frames = sampleBytes / frameBytes; // a partial last frame is dropped
+    if (frames == 0) {
+        error = "no samples: the \"data\" chunk holds " + std::to_string(sampleBytes) +
+                " bytes, less than one frame of " + std::to_string(frameBytes);
+        return false;
+    }
+    if (frames * channels > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        error = std::to_string(frames * channels) + " samples; at most " +
+                std::to_string(std::numeric_limits<int>::max()) + " are supported";
+        return false;
+    }
     out.channels = channels;
     out.frequency = static_cast<int>(rate);
     out.samples.resize(frames * channels);
-    for (size_t i = 0; i < out.samples.size(); ++i)
-        out.samples[i] = Sample(samples + i * (bits / 8), bits, isFloat);
+    out.nonFiniteSamples = 0;
+    for (size_t i = 0; i < out.samples.size(); ++i) {
+        float v = Sample(samples + i * (bits / 8), bits, isFloat);
+        if (isFloat) {
+            // Huge values would overflow the mixer's interpolation into infinities and NaN.
+            if (!std::isfinite(v)) {
+                v = 0.0f;
+                ++out.nonFiniteSamples;
+            }
+            v = std::clamp(v, -1.0f, 1.0f);
+        }
+        out.samples[i] = v;
+    }
     return true;
 }
 

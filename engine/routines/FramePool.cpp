@@ -23,13 +23,41 @@ namespace engine {
 
 namespace {
 
+constexpr std::size_t BlockBytes(std::size_t bucket) {
+    return (bucket + 1) * FramePool::BucketBytes;
+}
+
+constexpr std::size_t Capacity(std::size_t bucket) {
+    return FramePool::MaxCachedBytesPerBucket / BlockBytes(bucket);
+}
+
+/// Where each bucket's free list starts in `waiting`, and the room all of them need.
+struct FreeListLayout {
+    std::size_t start[FramePool::BucketCount] = {};
+    std::size_t total = 0;
+};
+constexpr FreeListLayout MakeFreeListLayout() {
+    FreeListLayout layout;
+    for (std::size_t b = 0; b < FramePool::BucketCount; ++b) {
+        layout.start[b] = layout.total;
+        layout.total += Capacity(b);
+    }
+    return layout;
+}
+constexpr FreeListLayout Layout = MakeFreeListLayout();
+
 // Plain zero-initialised data: usable before any constructor and after every destructor has run
 // (routines owned by statics may end during exit).
+//
+// The free lists are stacks of pointers in this static array, not links written into the waiting
+// blocks: the blocks are poisoned under AddressSanitizer, and the leak checker skips poisoned
+// memory, so a list threaded through them would hide all but its head and report the rest as
+// leaked. Pointers here stay in plain sight.
+void* waiting[Layout.total];
 struct Bucket {
-    void* head = nullptr; // each waiting block holds the next one in its first word
-    std::size_t count = 0;
-    std::size_t live = 0; // handed out and not yet freed
-    std::size_t peak = 0; // the most ever live at once
+    std::size_t count = 0; // waiting blocks, at waiting[Layout.start[b]] onwards
+    std::size_t live = 0;  // handed out and not yet freed
+    std::size_t peak = 0;  // the most ever live at once
 };
 Bucket buckets[FramePool::BucketCount];
 std::mutex mutex;
@@ -39,12 +67,14 @@ std::size_t BucketOf(std::size_t size) {
     return size == 0 ? 0 : (size - 1) / FramePool::BucketBytes;
 }
 
-std::size_t BlockBytes(std::size_t bucket) {
-    return (bucket + 1) * FramePool::BucketBytes;
+void** FreeList(std::size_t bucket) {
+    return waiting + Layout.start[bucket];
 }
 
-std::size_t Capacity(std::size_t bucket) {
-    return FramePool::MaxCachedBytesPerBucket / BlockBytes(bucket);
+/// Puts a block of bucket `b` on its free list; the caller holds the lock and checked the room.
+void Push(std::size_t b, void* block) {
+    FreeList(b)[buckets[b].count++] = block;
+    ROLLPAINT_POISON(block, BlockBytes(b));
 }
 
 /// At exit the free lists go back to the heap (leak checks see them freed) and the pool stops
@@ -54,12 +84,13 @@ struct Closer {
         std::lock_guard<std::mutex> lock(mutex);
         closed = true;
         for (std::size_t b = 0; b < FramePool::BucketCount; ++b) {
-            while (void* p = buckets[b].head) {
+            void** list = FreeList(b);
+            while (buckets[b].count > 0) {
+                void* p = list[--buckets[b].count];
+                list[buckets[b].count] = nullptr;
                 ROLLPAINT_UNPOISON(p, BlockBytes(b));
-                buckets[b].head = *static_cast<void**>(p);
                 ::operator delete(p);
             }
-            buckets[b].count = 0;
         }
     }
 } closer;
@@ -73,10 +104,11 @@ void* FramePool::Allocate(std::size_t size) {
         std::lock_guard<std::mutex> lock(mutex);
         Bucket& bucket = buckets[b];
         bucket.peak = std::max(bucket.peak, ++bucket.live);
-        if (void* p = bucket.head) {
+        if (bucket.count > 0) {
+            void** slot = &FreeList(b)[--bucket.count];
+            void* p = *slot;
+            *slot = nullptr; // a handed-out block is its owner's to keep alive, not the pool's
             ROLLPAINT_UNPOISON(p, BlockBytes(b));
-            bucket.head = *static_cast<void**>(p);
-            --bucket.count;
             return p;
         }
     }
@@ -94,10 +126,7 @@ void FramePool::Free(void* block, std::size_t size) noexcept {
         std::lock_guard<std::mutex> lock(mutex);
         if (buckets[b].live > 0) --buckets[b].live;
         if (!closed && buckets[b].count < Capacity(b)) {
-            *static_cast<void**>(block) = buckets[b].head;
-            buckets[b].head = block;
-            ++buckets[b].count;
-            ROLLPAINT_POISON(block, BlockBytes(b));
+            Push(b, block);
             return;
         }
     }
@@ -111,13 +140,8 @@ void FramePool::Reserve() {
         Bucket& bucket = buckets[b];
         if (bucket.peak == 0) continue;
         const std::size_t target = std::min(bucket.peak + bucket.peak / 4 + ReserveMargin, Capacity(b));
-        while (bucket.live + bucket.count < target && bucket.count < Capacity(b)) {
-            void* p = ::operator new(BlockBytes(b));
-            *static_cast<void**>(p) = bucket.head;
-            bucket.head = p;
-            ++bucket.count;
-            ROLLPAINT_POISON(p, BlockBytes(b));
-        }
+        while (bucket.live + bucket.count < target && bucket.count < Capacity(b))
+            Push(b, ::operator new(BlockBytes(b)));
     }
 }
 

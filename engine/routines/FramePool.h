@@ -6,7 +6,9 @@
 //
 // Process-wide and thread-safe; each bucket keeps at most MaxCachedBytesPerBucket of free blocks
 // and hands the rest back to the heap. Under AddressSanitizer a waiting block is poisoned, so a
-// use after free is still reported.
+// use after free is still reported; the free lists are static arrays of pointers beside the
+// blocks (room for every bucket's bound, about 130 KiB), so the leak checker, which reads no
+// poisoned memory, still finds every waiting block.
 #include <cstddef>
 #include <new>
 

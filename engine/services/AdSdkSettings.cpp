@@ -1,6 +1,7 @@
 #include "services/AdSdkSettings.h"
 
 #include "core/Log.h"
+#include "services/LogEscape.h"
 
 #include <cctype>
 #include <cmath>
@@ -25,9 +26,9 @@ std::optional<float> ParseFloat(const std::string& text) {
     if (end != text.c_str() + text.size()) return std::nullopt;
     return v;
 }
-/// Outside text as an error shows it: at most 32 characters.
+/// Outside text as an error shows it: at most 32 characters, escaped.
 std::string Shown(const std::string& text) {
-    return text.size() > 32 ? text.substr(0, 32) + "..." : text;
+    return text.size() > 32 ? EscapeForLog(std::string_view(text).substr(0, 32)) + "..." : EscapeForLog(text);
 }
 } // namespace
 

@@ -5,8 +5,8 @@
 
 namespace engine {
 
-/// "(none)" for an empty value; "****" and the last four characters for a value of twelve
-/// characters or more; "****" alone for anything shorter.
+/// "(none)" for an empty value; "****" and the last four characters (escaped, EscapeForLog)
+/// for a value of twelve characters or more; "****" alone for anything shorter.
 std::string MaskSecret(const std::string& value);
 
 } // namespace engine

@@ -1,5 +1,8 @@
 #include "services/SettingsFile.h"
 
+#include "core/Log.h"
+#include "services/LogEscape.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -47,6 +50,9 @@ std::optional<SettingsFile> SettingsFile::Parse(const std::string& name, std::st
         error = name + ": larger than " + std::to_string(MaxBytes) + " bytes";
         return std::nullopt;
     }
+    // Editors that save UTF-8 with a byte-order mark put one at the start.
+    static constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
     while (!text.empty()) {
         ++lineNumber;
         size_t end = text.find('\n');
@@ -76,10 +82,19 @@ std::optional<SettingsFile> SettingsFile::Parse(const std::string& name, std::st
 
 std::optional<SettingsFile> SettingsFile::Load(const std::filesystem::path& path, std::string& error,
                                                bool& exists) {
+    const std::string name = EscapeForLog(path.string());
     std::error_code ec;
     exists = std::filesystem::exists(path, ec);
-    if (!exists) return SettingsFile();
-    const std::string name = path.string();
+    if (!exists) {
+        std::error_code linkError;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, linkError))) {
+            std::error_code targetError;
+            const std::filesystem::path target = std::filesystem::read_symlink(path, targetError);
+            Log::Warning("[Settings] " + name + ": a symbolic link to " + EscapeForLog(target.string()) +
+                         ", which leads to no file; no settings read from it");
+        }
+        return SettingsFile();
+    }
     if (!std::filesystem::is_regular_file(path, ec)) {
         error = name + ": not a regular file";
         return std::nullopt;

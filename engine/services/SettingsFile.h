@@ -2,8 +2,9 @@
 // Deployment settings: a small text file of `key = value` lines kept beside the game and out of
 // the repository, and the process environment. Blank lines and lines starting with '#' are
 // skipped; a key is letters, digits, '_' and '.'; a value is the rest of the line with the
-// surrounding blanks (and one pair of surrounding double quotes) taken off. Values may be
-// secrets, so no error message ever quotes one.
+// surrounding blanks (and one pair of surrounding double quotes) taken off. A UTF-8 byte-order
+// mark at the start is skipped. Values may be secrets, so no error message ever quotes one; the
+// file's name is shown escaped (EscapeForLog).
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -35,7 +36,8 @@ public:
     static std::optional<SettingsFile> Parse(const std::string& name, std::string_view text,
                                              std::string& error);
     /// Reads and parses the file. A missing file is no error: an empty result and `exists`
-    /// false. An unreadable or malformed one gives nullopt and `error`.
+    /// false; so is a symbolic link that leads to no file, with a warning naming the link and
+    /// where it points. An unreadable or malformed one gives nullopt and `error`.
     static std::optional<SettingsFile> Load(const std::filesystem::path& path, std::string& error,
                                             bool& exists);
 

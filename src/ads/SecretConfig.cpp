@@ -1,6 +1,7 @@
 #include "ads/SecretConfig.h"
 
 #include "core/Log.h"
+#include "services/LogEscape.h"
 
 namespace game {
 
@@ -41,8 +42,9 @@ SecretConfig::SecretConfig(const std::filesystem::path& file, const engine::Sett
             if (known)
                 this->*(known->value) = entry.value;
             else
-                engine::Log::Warning("[SecretConfig] " + file.string() + ":" + std::to_string(entry.line) +
-                                     ": unknown setting " + entry.key + "; ignored");
+                engine::Log::Warning("[SecretConfig] " + engine::EscapeForLog(file.string()) + ":" +
+                                     std::to_string(entry.line) + ": unknown setting " + entry.key +
+                                     "; ignored");
         }
     }
     for (const Setting& s : settings) {

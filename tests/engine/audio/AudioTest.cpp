@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 using namespace engine;
 
@@ -111,6 +112,10 @@ TEST(WavDecoderTest, NamesWhatIsWrong) {
     six.channels = 6;
     shortFmt.fmtLength = 14;
     noRate.rate = 0;
+    WavBuilder empty = ok, partial = ok;
+    empty.data.clear();
+    partial.channels = 2;
+    partial.data = "abc"; // less than one frame of two 16-bit samples
     std::string cut = ok.Build();
     cut.resize(cut.size() - 3);
     std::string notWave = ok.Build();
@@ -126,12 +131,49 @@ TEST(WavDecoderTest, NamesWhatIsWrong) {
         {"surround", six.Build(), "6 channels; only mono and stereo are supported"},
         {"short fmt", shortFmt.Build(), "format chunk at byte 12 is 14 bytes, less than 16"},
         {"no rate", noRate.Build(), "sample rate 0 Hz is out of range 1..384000"},
+        {"no frames", empty.Build(),
+         "no samples: the \"data\" chunk holds 0 bytes, less than one frame of 2"},
+        {"partial frame", partial.Build(),
+         "no samples: the \"data\" chunk holds 3 bytes, less than one frame of 4"},
     };
     for (const Case& c : cases) {
         DecodedAudio out;
         std::string error;
         EXPECT_FALSE(DecodeWav(c.file, out, error)) << c.what;
         EXPECT_EQ(error, c.message) << c.what;
+    }
+}
+
+/// `values` as the raw bytes of 32-bit float samples.
+std::string WavFloatBytes(std::initializer_list<float> values) {
+    std::string raw;
+    for (float v : values) {
+        char b[4];
+        std::memcpy(b, &v, 4);
+        raw.append(b, 4);
+    }
+    return raw;
+}
+
+TEST(WavDecoderTest, FloatSamplesAreClippedToFullScaleAndNonFiniteOnesCountedAsSilence) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float raw, decoded;
+        size_t nonFinite;
+    };
+    for (const Case& c : {Case{0.25f, 0.25f, 0}, Case{1.5f, 1.0f, 0}, Case{-3e38f, -1.0f, 0},
+                          Case{nan, 0.0f, 1}, Case{-nan, 0.0f, 1}, Case{inf, 0.0f, 1}, Case{-inf, 0.0f, 1}}) {
+        WavBuilder w;
+        w.format = 3;
+        w.bits = 32;
+        w.data = WavFloatBytes({c.raw, -0.5f});
+        DecodedAudio out;
+        std::string error;
+        ASSERT_TRUE(DecodeWav(w.Build(), out, error)) << c.raw << ": " << error;
+        ASSERT_EQ(out.samples.size(), 2u);
+        EXPECT_EQ(out.samples[0], c.decoded) << c.raw;
+        EXPECT_EQ(out.samples[1], -0.5f) << c.raw;
+        EXPECT_EQ(out.nonFiniteSamples, c.nonFinite) << c.raw;
     }
 }
 
@@ -241,6 +283,45 @@ TEST_F(AudioSourceTest, MixingASteadyFrameAllocatesNothing) {
     app->SetAudioOutput(nullptr);
 }
 
+TEST_F(AudioSourceTest, AClipWithNonFiniteSamplesSaysSoOnceAndPlaysThemAsSilence) {
+    auto root =
+        std::filesystem::temp_directory_path() /
+        ("rollpaint-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(root / "Audio");
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    WavBuilder w;
+    w.format = 3;
+    w.bits = 32;
+    // Huge finite samples too: side by side they once overflowed the mixer's interpolation to NaN.
+    w.data = WavFloatBytes({0.5f, nan, inf, -inf, 3e38f, -3e38f, nan});
+    std::ofstream(root / "Audio/Broken.wav", std::ios::binary) << w.Build();
+    std::ofstream(root / "Audio/Broken.json") << R"({"asset": "AudioClip", "file": "Audio/Broken.wav"})";
+    Resources::SetContentRoot(root);
+    auto clip = Resources::Load<AudioClip>("Audio/Broken");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->data(), (std::vector<float>{0.5f, 0.0f, 0.0f, 0.0f, 1.0f, -1.0f, 0.0f}));
+    EXPECT_EQ(log.Messages(LogLevel::Warning),
+              std::vector<std::string>{"Audio/Broken.wav: 4 float samples are not finite numbers (NaN or "
+                                       "infinite); they play as silence"});
+    CapturingOutput out;
+    out.framesPerCall = 7;
+    app->SetAudioOutput(&out);
+    Source(clip)->Play();
+    auto* slower = Source(clip); // between the samples: interpolated
+    DecodedAudio slowerAudio;
+    slowerAudio.channels = 1;
+    slowerAudio.frequency = 3000;
+    slowerAudio.samples = clip->data();
+    slower->clip = std::make_shared<AudioClip>(std::move(slowerAudio), "slower");
+    slower->Play();
+    Step();
+    ASSERT_EQ(out.mixed.size(), 14u);
+    for (float v : out.mixed)
+        EXPECT_TRUE(v >= -1.0f && v <= 1.0f) << v;
+    app->SetAudioOutput(nullptr);
+    std::filesystem::remove_all(root);
+}
+
 TEST_F(AudioSourceTest, ClipAssetReadsItsWavAndReportsABadOne) {
     auto root =
         std::filesystem::temp_directory_path() /
@@ -252,15 +333,20 @@ TEST_F(AudioSourceTest, ClipAssetReadsItsWavAndReportsABadOne) {
     std::ofstream(root / "Audio/Good.json") << R"({"asset": "AudioClip", "file": "Audio/Good.wav"})";
     std::ofstream(root / "Audio/Bad.wav", std::ios::binary) << "RIFF0000WAVE";
     std::ofstream(root / "Audio/Bad.json") << R"({"asset": "AudioClip", "file": "Audio/Bad.wav"})";
+    WavBuilder silent;
+    std::ofstream(root / "Audio/Empty.wav", std::ios::binary) << silent.Build(); // no frames
+    std::ofstream(root / "Audio/Empty.json") << R"({"asset": "AudioClip", "file": "Audio/Empty.wav"})";
     Resources::SetContentRoot(root);
     auto good = Resources::Load<AudioClip>("Audio/Good");
     ASSERT_TRUE(good);
     EXPECT_FLOAT_EQ(good->length(), 0.1f);
     EXPECT_FALSE(Resources::Load<AudioClip>("Audio/Bad"));
+    EXPECT_FALSE(Resources::Load<AudioClip>("Audio/Empty"));
     std::string errors;
     for (const auto& m : log.Messages(LogLevel::Error))
         errors += m;
     EXPECT_NE(errors.find("Audio/Bad.wav: no \"fmt \" chunk"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Audio/Empty.wav: no samples"), std::string::npos) << errors;
     std::filesystem::remove_all(root);
 }
 

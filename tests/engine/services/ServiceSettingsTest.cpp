@@ -1,8 +1,11 @@
 #include "services/AdSdkSettings.h"
+#include "services/LogEscape.h"
 #include "services/SecretMask.h"
 #include "services/SettingsFile.h"
 #include "support/GameTest.h"
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 using namespace engine;
@@ -52,6 +55,99 @@ TEST_F(ServiceSettingsTest, MalformedSettingsFilesNameTheFileAndLineButNeverAVal
     std::string error;
     EXPECT_FALSE(SettingsFile::Parse("big.settings", std::string(SettingsFile::MaxBytes + 1, '#'), error));
     EXPECT_EQ(error, "big.settings: larger than 65536 bytes");
+}
+
+TEST_F(ServiceSettingsTest, AByteOrderMarkIsSkippedAtTheStartOnly) {
+    struct Case {
+        std::string text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBFsdkKey = k\n", true},
+        {"\xEF\xBB\xBF# a comment first\nsdkKey = k\n", true},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFsdkKey = k\n", false},
+        {"# a comment first\n\xEF\xBB\xBFsdkKey = k\n", false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto file = SettingsFile::Parse("deploy.settings", c.text, error);
+        ASSERT_EQ(file.has_value(), c.ok) << c.text << ": " << error;
+        if (c.ok) {
+            ASSERT_NE(file->Find("sdkKey"), nullptr);
+            EXPECT_EQ(file->Find("sdkKey")->value, "k");
+        } else {
+            EXPECT_EQ(error.rfind("deploy.settings:", 0), 0u) << error;
+        }
+    }
+}
+
+TEST_F(ServiceSettingsTest, ASymbolicLinkToNoFileIsAWarningAndNoSettings) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("rollpaint-settings-" +
+                      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto link = dir / "rollpaint.settings";
+    std::filesystem::create_symlink(dir / "gone.settings", link);
+    std::string error;
+    bool exists = true;
+    auto file = SettingsFile::Load(link, error, exists);
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(exists);
+    EXPECT_TRUE(file->entries().empty());
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_EQ(log.Messages(LogLevel::Warning),
+              std::vector<std::string>{"[Settings] " + link.string() + ": a symbolic link to " +
+                                       (dir / "gone.settings").string() +
+                                       ", which leads to no file; no settings read from it"});
+    // Once the link leads somewhere, it is read.
+    log.Clear();
+    { std::ofstream(dir / "gone.settings") << "sdkKey = k\n"; }
+    file = SettingsFile::Load(link, error, exists);
+    ASSERT_TRUE(file) << error;
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(file->entries().size(), 1u);
+    EXPECT_TRUE(log.Messages(LogLevel::Warning).empty());
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ServiceSettingsTest, EscapeForLogLeavesNoControlCharacter) {
+    struct Case {
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {"plain text, 0.5", "plain text, 0.5"},
+        {"1\n[AdSdk] initialised", "1\\n[AdSdk] initialised"},
+        {"a\rb\tc", "a\\rb\\tc"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7f"},
+        {"back\\slash", "back\\\\slash"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xC2\xA0", "caf\xC3\xA9 \xE2\x82\xAC \xC2\xA0"}, // UTF-8 kept
+        {"next\xC2\x85line \xC2\x9B", "next\\u0085line \\u009b"},                   // C1 controls
+        {"ends in \xC2", "ends in \xC2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EscapeForLog(c.text), c.shown) << c.text;
+}
+
+TEST_F(ServiceSettingsTest, EchoedValuesCannotForgeALogLine) {
+    const std::string forged = "2\n[AdSdk] initialised\r\x1b[2K";
+    AdSdkSettings::From([&](const std::string& name) -> std::optional<std::string> {
+        if (name == AdSdkSettings::LatencyVariable) return forged;
+        if (name == AdSdkSettings::FillRateVariable) return std::string(40, '\n');
+        return std::nullopt;
+    });
+    auto errors = log.Messages(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("\"2\\n[AdSdk] initialised\\r\\x1b[2K\""), std::string::npos) << errors[0];
+    std::string shortened = "\"";
+    for (int i = 0; i < 32; ++i)
+        shortened += "\\n";
+    EXPECT_NE(errors[1].find(shortened + "...\""), std::string::npos) << "cut to 32 characters, then escaped";
+    for (const std::string& e : errors)
+        for (char ch : e)
+            EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << e;
+    EXPECT_EQ(MaskSecret("ABCDEFGHIJKLMNOP\n\x1b"), "****OP\\n\\x1b");
 }
 
 TEST_F(ServiceSettingsTest, AMissingSettingsFileIsEmptyAndNoError) {
