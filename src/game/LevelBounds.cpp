@@ -17,21 +17,15 @@ void LevelBoundsAdd(std::optional<engine::Bounds>& box, const engine::Bounds& b)
         box = b;
 }
 
-bool LevelBoundsUnder(const engine::SceneObject& o, const engine::SceneObject* root) {
-    for (const engine::Transform* t = &o.transform(); t; t = t->parent())
-        if (&t->sceneObject() == root) return true;
-    return false;
-}
-
 } // namespace
 
 std::optional<engine::Bounds> LevelBounds::Course(const LevelView& level) {
     const GoalView* goal = level.goal();
-    const engine::SceneObject* goalRoot = goal ? &goal->sceneObject() : nullptr;
+    const engine::Transform* goalRoot = goal ? &goal->sceneObject().transform() : nullptr;
     std::optional<engine::Bounds> box;
     for (engine::Collider* c : level.sceneObject().GetComponentsInChildren<engine::Collider>()) {
         if (c->isTrigger() || !c->isActiveAndEnabled()) continue;
-        if (goalRoot && LevelBoundsUnder(c->sceneObject(), goalRoot)) continue;
+        if (goalRoot && c->sceneObject().transform().IsChildOf(goalRoot)) continue;
         LevelBoundsAdd(box, c->bounds());
     }
     return box;

@@ -120,7 +120,6 @@ engine::Routine Presenter::CoSetupLevel(ILevelModel& model, std::function<void()
         refuse("[Presenter] Levelがロードできません: " + path + ": " + why);
         co_return;
     }
-    _level = level;
     level->Initialize();
     game.player()->Setup();
     game.failArea()->Setup(*course, PlayerView::ThrowStart());
