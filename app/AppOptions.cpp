@@ -25,6 +25,11 @@ const char* AppOptions::Usage() {
            "                        clock and write a PNG of the last frame\n"
            "  --size WxH            window or screenshot size (default 1280x720)\n"
            "  --scene PATH          scene resource path (default Scene)\n"
+           "  --level N|NAME        start the level list at level N (from 1) or the level named\n"
+           "                        NAME (Level03)\n"
+           "  --check-content [DIR] load and play every template, asset, scene and level of the\n"
+           "                        content folder (or DIR) headless, print each error; exit 1\n"
+           "                        if any\n"
            "  --content DIR         content folder\n"
            "  --help                this text\n";
 }
@@ -89,6 +94,15 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             const char* v = value("a resource path");
             if (!v) return std::nullopt;
             o.scene = v;
+        } else if (a == "--level") {
+            const char* v = value("a level number or name");
+            if (!v) return std::nullopt;
+            o.level = v;
+        } else if (a == "--check-content") {
+            o.checkContent = true;
+            // The folder is optional: a next argument that is not an option is it.
+            if (i + 1 < argc && argv[i + 1][0] != '\0' && argv[i + 1][0] != '-')
+                o.checkContentDir = argv[++i];
         } else if (a == "--content") {
             const char* v = value("a folder");
             if (!v) return std::nullopt;
@@ -102,6 +116,10 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
         // A headless run renders nothing, so it has no picture to write.
         error = "--headless and --screenshot do not go together: --headless renders nothing, "
                 "--screenshot renders offscreen on its own";
+        return std::nullopt;
+    }
+    if (o.checkContent && (o.headless || !o.screenshot.empty() || o.autoplay)) {
+        error = "--check-content runs on its own, not with --headless, --screenshot or --autoplay";
         return std::nullopt;
     }
     if (o.levels > 0 && !o.headless) {

@@ -14,6 +14,9 @@ struct AppOptions {
     std::string content; // content folder; empty: the built-in default
     std::string scene = "Scene";
     std::string screenshot; // output PNG path
+    std::string level;      // the level the list starts at: its number from 1 or its name; empty: the first
+    bool checkContent = false; // check the content folder (checkContentDir, or the content folder) and exit
+    std::string checkContentDir;
     int width = 1280, height = 720;
 
     static constexpr int DefaultHeadlessFrames = 600;

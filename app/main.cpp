@@ -7,6 +7,10 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Time.h"
+#include "game/GameScene.h"
+#include "perf/ContentChecker.h"
+#include "perf/ContentReloader.h"
+#include "perf/ContentWatcher.h"
 #include "resources/Resources.h"
 #include "runtime/Application.h"
 #include "runtime/HeadlessBackend.h"
@@ -32,8 +36,25 @@
 namespace {
 AutoplayBot* bot = nullptr;
 
+/// Starts the scene's level list at --level; false, with the reason printed, for a level the
+/// list does not have.
+bool StartAtLevel(engine::Application& app, const AppOptions& o) {
+    if (o.level.empty()) return true;
+    game::GameScene* gameScene = app.scene().FindFirst<game::GameScene>();
+    const int index = gameScene ? gameScene->FindLevel(o.level) : -1;
+    if (index < 0) {
+        const size_t count = gameScene ? gameScene->levelModels().size() : 0;
+        std::fprintf(stderr, "rollpaint: --level %s: the scene's level list has no such level (%zu levels)\n",
+                     o.level.c_str(), count);
+        return false;
+    }
+    gameScene->SetFirstLevel(index);
+    return true;
+}
+
 bool LoadScene(engine::Application& app, const AppOptions& o) {
     if (app.LoadScene(o.scene)) {
+        if (!StartAtLevel(app, o)) return false;
         if (!o.autoplay) return true;
         // A bot with nothing to play is a failed run, not an empty success (Attach says why).
         bot = AutoplayBot::Attach(app.scene(), o.seed.value_or(0));
@@ -66,6 +87,18 @@ int RunHeadless(engine::Application& app, const AppOptions& o) {
         std::printf("[Autoplay] won %d, lost %d, state hash %016llx\n", bot->won(), bot->lost(),
                     static_cast<unsigned long long>(bot->StateHash()));
     return 0;
+}
+
+/// --check-content: every error of the folder's content, one a line; 1 if there was any.
+int CheckContent(const std::filesystem::path& folder) {
+    engine::Log::SetConsoleEnabled(false); // the report below prints each error once
+    const game::ContentChecker::Report report = game::ContentChecker::Check(folder);
+    engine::Log::SetConsoleEnabled(true);
+    for (const std::string& e : report.errors)
+        std::printf("%s\n", e.c_str());
+    std::printf("[CheckContent] %s: %d files, %d scenes, %d levels played, %zu errors\n",
+                folder.string().c_str(), report.files, report.scenes, report.levels, report.errors.size());
+    return report.ok() ? 0 : 1;
 }
 
 #ifdef ROLLPAINT_HAS_WINDOW
@@ -145,6 +178,9 @@ int RunWindowed(engine::Application& app, const AppOptions& o) {
     if (!device) return 1;
     app.SetRenderDevice(device.get());
     if (!LoadScene(app, o)) return 1;
+    // Edits to the content folder come into the running game.
+    game::ContentWatcher watcher(engine::Resources::contentRoot());
+    game::ContentReloader reloader(app, o.scene);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (int frame = 0; !app.quitRequested() && (o.frames < 0 || frame < o.frames); ++frame) {
@@ -152,6 +188,9 @@ int RunWindowed(engine::Application& app, const AppOptions& o) {
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
+        if (auto changed = watcher.Poll(dt); !changed.empty())
+            if (reloader.Apply(changed) == game::ContentReloader::Outcome::SceneLoaded && o.autoplay)
+                bot = AutoplayBot::Attach(app.scene(), o.seed.value_or(0));
         device->SetOutput(0, window->drawableWidth(), window->drawableHeight());
         app.RunFrame(dt);
         window->Present();
@@ -180,6 +219,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::filesystem::path content = options->content.empty() ? ROLLPAINT_CONTENT_DIR : options->content;
+    if (options->checkContent)
+        return CheckContent(
+            options->checkContentDir.empty() ? content : std::filesystem::path(options->checkContentDir));
     if (!std::filesystem::is_directory(content)) {
         std::fprintf(stderr, "rollpaint: the content folder %s does not exist\n", content.string().c_str());
         return 1;

@@ -147,16 +147,18 @@ void SdlWindow::PumpEvents(Application& app) {
                 ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
             bool left = e.type == SDL_MOUSEMOTION ? (e.motion.state & SDL_BUTTON_LMASK) != 0
                                                   : e.button.button == SDL_BUTTON_LEFT;
+            _mouse = {x, y};
             if (e.type == SDL_MOUSEBUTTONDOWN && left) {
                 _mouseDown = true;
-                Input::BeginTouch(MouseFinger, {x, y});
+                // With the corner key held the mouse becomes the four corners, not a fifth.
+                if (!_cornerKeyHeld) Input::BeginTouch(MouseFinger, _mouse);
             } else if (e.type == SDL_MOUSEBUTTONUP && left && _mouseDown) {
                 _mouseDown = false;
-                Input::EndTouch(MouseFinger);
-            } else if (e.type == SDL_MOUSEMOTION && _mouseDown) {
-                Input::MoveTouch(MouseFinger, {x, y});
+                if (!_cornerFingersDown) Input::EndTouch(MouseFinger);
+            } else if (e.type == SDL_MOUSEMOTION && _mouseDown && !_cornerFingersDown) {
+                Input::MoveTouch(MouseFinger, _mouse);
             }
-            Input::SetPointer({x, y}, _mouseDown);
+            Input::SetPointer(_mouse, _mouseDown);
             UpdateCornerFingers();
             break;
         }
@@ -188,6 +190,12 @@ void SdlWindow::UpdateCornerFingers() {
     const bool want = _cornerKeyHeld && _mouseDown;
     if (want == _cornerFingersDown) return;
     _cornerFingersDown = want;
+    // The corners stand in for the mouse's finger while they rest: a gesture of exactly four
+    // fingers sees four. Letting go of the key with the button still down puts the mouse back.
+    if (want)
+        Input::EndTouch(MouseFinger);
+    else if (!want && _mouseDown)
+        Input::BeginTouch(MouseFinger, _mouse);
     // Just inside each corner: bottom-left, bottom-right, top-left, top-right.
     const float w = static_cast<float>(_drawableWidth), h = static_cast<float>(_drawableHeight);
     const float dx = w * 0.02f, dy = h * 0.02f;

@@ -6,6 +6,7 @@
 // until both are over, and the close button and Escape as quit. In the browser the window is
 // the page's canvas, sized by the page's CSS times the device pixel ratio.
 #include "SdlAudioOutput.h"
+#include "core/Vec2.h"
 
 #include <SDL.h>
 #include <memory>
@@ -47,8 +48,9 @@ private:
     void ToPixels(float x, float y, float& px, float& py) const;
     static constexpr unsigned PauseFocus = 1, PauseHidden = 2;
     void SetPause(engine::Application& app, unsigned reason, bool on);
-    /// While CornerKey is held with the mouse button down, four more fingers rest in the
-    /// screen's corners (so four-corner gestures can be tried without a touch screen).
+    /// While CornerKey is held with the mouse button down, four fingers rest in the screen's
+    /// corners in place of the mouse's (so four-corner gestures can be tried without a touch
+    /// screen).
     void UpdateCornerFingers();
 
 public:
@@ -60,6 +62,7 @@ private:
     SDL_GLContext _context = nullptr;
     int _drawableWidth = 1, _drawableHeight = 1;
     bool _mouseDown = false;
+    engine::Vec2 _mouse{}; // the mouse's last position in drawable pixels
     bool _cornerKeyHeld = false, _cornerFingersDown = false;
     unsigned _pauseReasons = 0;
     std::unique_ptr<SdlAudioOutput> _audio;

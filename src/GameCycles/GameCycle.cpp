@@ -29,24 +29,24 @@ void GameCycle::ManualLateUpdate() {
     if (_initialized) _presenter.ManualLateUpdate();
 }
 
-engine::Routine GameCycle::CoPlay() {
+engine::Routine GameCycle::CoPlay(int firstLevel) {
     co_yield _presenter.CoOnStartGame();
 
     const int levelCount = static_cast<int>(_models.size());
-    int levelIdx = 0;
+    _levelIdx = levelCount > 0 ? ((firstLevel % levelCount) + levelCount) % levelCount : 0;
     if (levelCount == 0) {
         // Nothing to play: idle rather than divide by zero when the index advances.
         engine::Log::Error("[GameCycle] The level list is empty; nothing to play");
         while (true)
             co_yield nullptr;
     }
-    auto advance = [&levelIdx, levelCount] { levelIdx = (levelIdx + 1) % levelCount; };
+    auto advance = [this, levelCount] { _levelIdx = (_levelIdx + 1) % levelCount; };
 
     // Set-ups failed in a row: a whole pass of them means no level of the list can be played.
     int failedInARow = 0;
     while (true) {
         bool setupError = false;
-        co_yield _presenter.CoSetupLevel(*_models[static_cast<size_t>(levelIdx)],
+        co_yield _presenter.CoSetupLevel(*_models[static_cast<size_t>(_levelIdx)],
                                          [&setupError] { setupError = true; });
         if (setupError) {
             _presenter.DisposeLevel();

@@ -22,13 +22,21 @@ public:
     void ManualUpdate();
     void ManualFixedUpdate();
     void ManualLateUpdate();
-    /// The level-loop routine. Must not outlive this cycle.
-    engine::Routine CoPlay();
+    /// The level-loop routine, from level `firstLevel` of the list (wrapped into it). Must not
+    /// outlive this cycle.
+    engine::Routine CoPlay(int firstLevel = 0);
+
+    /// The index of the level being set up or played (the next one between levels).
+    int levelIndex() const { return _levelIdx; }
+    int levelCount() const { return static_cast<int>(_models.size()); }
+    /// A new list for the next CoPlay (the running one must have been stopped).
+    void SetModels(std::vector<std::shared_ptr<ILevelModel>> models) { _models = std::move(models); }
 
 private:
     IGameRule& _gameRule;
     IPresenter& _presenter;
-    const std::vector<std::shared_ptr<ILevelModel>> _models;
+    std::vector<std::shared_ptr<ILevelModel>> _models;
+    int _levelIdx = 0;
     bool _initialized = false;
 };
 

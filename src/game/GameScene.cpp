@@ -3,8 +3,13 @@
 #include "core/Log.h"
 #include "core/Scene.h"
 #include "core/Time.h"
+#include "perf/FpsView.h"
 #include "resources/ComponentRegistry.h"
 #include "resources/Resources.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -40,19 +45,24 @@ std::vector<std::string> GameScene::MissingViews(const ViewController& vc) {
     return missing;
 }
 
-void GameScene::Awake() {
+std::vector<std::shared_ptr<LevelModel>> GameScene::LoadLevelModels() const {
     // Each entry is loaded on its own, so one missing or of the wrong type leaves only itself
     // out of the list (the loader names the file and why).
-    _levelModels.clear();
+    std::vector<std::shared_ptr<LevelModel>> models;
     for (size_t i = 0; i < _levelModelPaths.size(); ++i) {
         const std::string& path = _levelModelPaths[i];
         if (auto model = engine::Resources::Load<LevelModel>(path)) {
-            _levelModels.push_back(std::move(model));
+            models.push_back(std::move(model));
             continue;
         }
         engine::Log::Error("[GameScene] " + sceneObject().Path() + ": _levelModels[" + std::to_string(i) +
                            "] \"" + path + "\" is not a level model; the game plays on without it");
     }
+    return models;
+}
+
+void GameScene::Awake() {
+    _levelModels = LoadLevelModels();
     if (HiddenCommand* command = _hiddenCommand.get()) command->onMatch = [this] { OpenDebugMenu(); };
     engine::Time::SetTargetFrameRate(TargetFrameRate);
 }
@@ -76,23 +86,67 @@ void GameScene::OpenDebugMenu() {
             return;
         }
         _debugMenu = menu;
-        menu->Initialize(_adManager.get());
+        menu->Initialize(_adManager.get(), MenuHooks());
     }
     _debugMenu->Open();
 }
 
-void GameScene::Start() {
-    // A routine's first step runs at once; started here rather than at creation, it finds every
-    // component of the scene awake when it initialises the views.
-    StartRoutine(CoMain());
+DebugMenuHooks GameScene::MenuHooks() {
+    DebugMenuHooks hooks;
+    const engine::Ref<GameScene> self(this);
+    for (const auto& m : _levelModels) {
+        const std::string path = m->templatePath();
+        hooks.levelNames.push_back(path.substr(path.rfind('/') + 1));
+    }
+    hooks.playLevel = [self](int index) {
+        if (GameScene* g = self.get()) g->PlayLevel(index);
+    };
+    hooks.restartLevel = [self] {
+        if (GameScene* g = self.get()) g->RestartLevel();
+    };
+    // The scene's readout, which it ships hidden.
+    if (FpsView* fps = scene().FindFirst<FpsView>()) {
+        const engine::Ref<FpsView> view(fps);
+        hooks.toggleFps = [view] {
+            FpsView* v = view.get();
+            engine::Text* text = v ? v->text.get() : nullptr;
+            if (!text) return false;
+            if (text->enabled())
+                v->Hide();
+            else
+                v->Show();
+            return text->enabled();
+        };
+    }
+    ViewController* vc = _viewController.get();
+    if (engine::Image* image = vc ? vc->uiViews().debugImage() : nullptr) {
+        const engine::Ref<engine::Image> shown(image);
+        const engine::Ref<ViewController> views(vc);
+        hooks.togglePaint = [shown, views] {
+            engine::Image* i = shown.get();
+            PlayerView* player = views ? views->gameViews().player() : nullptr;
+            if (!i || !player) return false;
+            engine::SceneObject& o = i->sceneObject();
+            o.SetActive(!o.activeSelf());
+            if (o.activeSelf()) player->SetupDebugImage(*i);
+            return o.activeInHierarchy();
+        };
+    }
+    return hooks;
 }
 
-engine::Routine GameScene::CoMain() {
+void GameScene::Start() {
+    // Built here rather than at creation, the loop finds every component of the scene awake
+    // when it initialises the views.
+    if (Build()) _loop = StartRoutine(CoLoop(_firstLevel));
+}
+
+bool GameScene::Build() {
     const std::string where = "[GameScene] " + sceneObject().Path() + ": ";
     ViewController* vc = _viewController.get();
     if (!vc) {
         engine::Log::Error(where + "_viewController is not set; the game cannot start");
-        co_return;
+        return false;
     }
     // The effects are the only views the presenter can go without: it plays on without them.
     std::string names;
@@ -103,18 +157,89 @@ engine::Routine GameScene::CoMain() {
             names += (names.empty() ? "" : ", ") + m;
     if (!names.empty()) {
         engine::Log::Error(where + "the view registry lacks " + names + "; the game cannot start");
-        co_return;
+        return false;
     }
     _rule = std::make_unique<GameRule>();
     _presenter = std::make_unique<Presenter>(*vc, _soundPlayer.get(), RoutineDelegator(*this));
+    _cycle = std::make_unique<GameCycle>(*_rule, *_presenter, std::vector<std::shared_ptr<ILevelModel>>{});
+    SetCycleModels();
+    _cycle->Initialize();
+    _initialized = true;
+    return true;
+}
+
+void GameScene::SetCycleModels() {
     std::vector<std::shared_ptr<ILevelModel>> models;
     for (const auto& m : _levelModels)
         if (m) models.push_back(m);
-    _cycle = std::make_unique<GameCycle>(*_rule, *_presenter, std::move(models));
-    _cycle->Initialize();
-    _initialized = true;
-    while (true)
-        co_yield _cycle->CoPlay();
+    _cycle->SetModels(std::move(models));
+}
+
+engine::Routine GameScene::CoLoop(int firstLevel) {
+    while (true) {
+        co_yield _cycle->CoPlay(firstLevel);
+        firstLevel = 0;
+    }
+}
+
+int GameScene::FindLevel(const std::string& level) const {
+    const int count = static_cast<int>(_levelModels.size());
+    if (!level.empty() && level.find_first_not_of("0123456789") == std::string::npos) {
+        const int number = level.size() <= 6 ? std::stoi(level) : 0;
+        return number >= 1 && number <= count ? number - 1 : -1;
+    }
+    auto nameOf = [](const std::string& path) {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    };
+    for (int i = 0; i < count; ++i) {
+        const LevelModel& m = *_levelModels[static_cast<size_t>(i)];
+        for (const std::string& path : {m.resourcePath(), m.templatePath()})
+            if (level == path || level == nameOf(path)) return i;
+    }
+    return -1;
+}
+
+void GameScene::SetFirstLevel(int index) {
+    if (_initialized)
+        PlayLevel(index);
+    else
+        _firstLevel = index;
+}
+
+void GameScene::PlayLevel(int index) {
+    if (!_initialized || !_cycle || _cycle->levelCount() == 0) return;
+    // Only the loop stops: effects and sequences started on the presenter's behalf play out.
+    StopRoutine(_loop);
+    _presenter->DisposeLevel();
+    engine::Log::Info("[GameScene] Playing level " + std::to_string(index + 1) + " of " +
+                      std::to_string(_cycle->levelCount()));
+    _loop = StartRoutine(CoLoop(index));
+}
+
+bool GameScene::ReloadLevels() {
+    if (!_initialized) return false;
+    auto models = LoadLevelModels();
+    if (models.empty()) {
+        engine::Log::Error("[GameScene] " + sceneObject().Path() +
+                           ": no level of the list loads; the game plays on with the levels it had");
+        return false;
+    }
+    // The same level again where the list still has it, by its model's path.
+    int index = levelIndex();
+    const std::string current = index >= 0 && index < static_cast<int>(_levelModels.size())
+                                    ? _levelModels[static_cast<size_t>(index)]->resourcePath()
+                                    : std::string();
+    int found = -1;
+    for (size_t i = 0; i < models.size() && found < 0; ++i)
+        if (models[i]->resourcePath() == current) found = static_cast<int>(i);
+    index = found >= 0 ? found : std::min(std::max(index, 0), static_cast<int>(models.size()) - 1);
+    StopRoutine(_loop);
+    _presenter->DisposeLevel();
+    _levelModels = std::move(models);
+    SetCycleModels();
+    PlayLevel(index);
+    return true;
 }
 
 void GameScene::FixedUpdate() {

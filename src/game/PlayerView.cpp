@@ -1,5 +1,7 @@
 #include "game/PlayerView.h"
 
+#include "ui/Image.h"
+
 #include "Extensions/VectorExtensions.h"
 #include "Utils/PhysicsUtil.h"
 #include "core/Log.h"
@@ -194,6 +196,11 @@ void PlayerView::HitStop(float /*duration*/, float /*delay*/) {
 void PlayerView::PlayHitFx() {
     if (!_hitFxPlayer) return;
     StartRoutine(_hitFxPlayer->CoPlay(transform().position() + Vec3{0.0f, 0.5f, 0.5f}));
+}
+
+void PlayerView::SetupDebugImage(engine::Image& image) const {
+    const PaintMixer* paint = _paint.get();
+    if (paint && paint->renderTexture()) image.texture = paint->renderTexture();
 }
 
 namespace {

@@ -22,6 +22,10 @@
 
 #include <memory>
 
+namespace engine {
+class Image;
+}
+
 namespace game {
 
 class PlayerView : public engine::Component {
@@ -79,6 +83,9 @@ public:
     void ResetForce();
     void HitStop(float duration, float delay);
     void PlayHitFx();
+    /// Shows the ball's paint texture on `image` (a makers' view of the paint); a ball without
+    /// paint leaves the image as it was.
+    void SetupDebugImage(engine::Image& image) const;
     /// The pool of hit effects made by Initialize; null before it or without a template.
     const FxPlayer* hitFxPlayer() const { return _hitFxPlayer.get(); }
 

@@ -2,6 +2,7 @@
 
 #include "ads/AdManager.h"
 #include "perf/DebugMenu.h"
+#include "perf/HiddenCommand.h"
 #include "resources/ComponentRegistry.h"
 #include "resources/Resources.h"
 
@@ -12,6 +13,7 @@ ROLLPAINT_COMPONENT(DebugMenuDemo)
 void DebugMenuDemo::DeclareFields(engine::FieldList<DebugMenuDemo>& f) {
     f.Add("_canvasRoot", &DebugMenuDemo::_canvasRoot);
     f.Add("_adManager", &DebugMenuDemo::_adManager);
+    f.AddOptional("_hiddenCommand", &DebugMenuDemo::_hiddenCommand);
     f.Add("_openMediationDebugger", &DebugMenuDemo::_openMediationDebugger);
 }
 
@@ -33,6 +35,12 @@ void DebugMenuDemo::Start() {
     _debugMenu = menu;
     menu->Initialize(_adManager.get());
     menu->Open();
+    if (HiddenCommand* command = _hiddenCommand.get()) {
+        const engine::Ref<DebugMenu> opened(menu);
+        command->onMatch = [opened] {
+            if (DebugMenu* m = opened.get()) m->Open();
+        };
+    }
     if (_openMediationDebugger) {
         if (AdManager* adManager = _adManager.get())
             adManager->ShowMediationDebugger();

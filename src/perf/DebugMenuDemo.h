@@ -2,7 +2,7 @@
 // Drives the debug-menu demo scenes without the game's scene entry: at start it clones the
 // debug menu from "Debug/DebugMenu" under the canvas root, initialises it with the scene's ad
 // manager and opens it, and, when so set, opens the mediation debugger as the menu's button
-// would.
+// would. The scene's hidden command opens the menu again after it was closed.
 #include "core/Component.h"
 #include "core/Ref.h"
 #include "resources/FieldList.h"
@@ -11,6 +11,7 @@ namespace game {
 
 class AdManager;
 class DebugMenu;
+class HiddenCommand;
 
 class DebugMenuDemo : public engine::Component {
 public:
@@ -23,6 +24,7 @@ public:
 private:
     engine::Ref<engine::SceneObject> _canvasRoot;
     engine::Ref<AdManager> _adManager;
+    engine::Ref<HiddenCommand> _hiddenCommand;
     bool _openMediationDebugger = false;
     engine::Ref<DebugMenu> _debugMenu;
 };

@@ -1,5 +1,7 @@
 // The desktop's stand-in for four fingers in the screen's corners: the corner key held with the
-// mouse button adds them; letting go of either lifts them.
+// mouse button puts them down in place of the mouse's finger; letting go of either lifts them.
+#include "ads/AdManager.h"
+#include "services/AdMediationSdk.h"
 #include "support/GameTest.h"
 
 #include "core/Screen.h"
@@ -50,7 +52,7 @@ TEST_F(SdlCornerFingersTest, TheKeyHeldWithTheMouseAddsAFingerInEachCorner) {
     Send(SDL_KEYDOWN); // the key alone adds nothing
     EXPECT_EQ(Input::touchCount(), 0);
     Send(SDL_MOUSEBUTTONDOWN);
-    ASSERT_EQ(Input::touchCount(), 5); // the mouse and four corners
+    ASSERT_EQ(Input::touchCount(), 4); // the four corners, and not the mouse
     EXPECT_EQ(Corners(TouchPhase::Began), 4);
     bool seen[4] = {};
     for (const Touch& t : Input::touches()) {
@@ -71,10 +73,52 @@ TEST_F(SdlCornerFingersTest, TheKeyHeldWithTheMouseAddsAFingerInEachCorner) {
     Send(SDL_KEYDOWN); // and the key again, with the mouse still down, puts them back
     EXPECT_EQ(Corners(TouchPhase::Began), 4);
     Input::EndFrame();
+    EXPECT_EQ(Input::touchCount(), 4) << "the mouse's finger came back with the corners";
     Send(SDL_MOUSEBUTTONUP); // the mouse released lifts everything
     EXPECT_EQ(Corners(TouchPhase::Ended), 4);
     Input::EndFrame();
     EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(SdlCornerFingersTest, MouseMovesWhileTheCornersRestLeaveThemAlone) {
+    Send(SDL_MOUSEBUTTONDOWN);
+    Send(SDL_KEYDOWN);
+    Input::EndFrame();
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 10;
+    e.motion.y = 10;
+    e.motion.state = SDL_BUTTON_LMASK;
+    SDL_PushEvent(&e);
+    window->PumpEvents(*app);
+    EXPECT_EQ(Input::touchCount(), 4);
+    EXPECT_EQ(Corners(TouchPhase::Stationary), 4);
+    Send(SDL_KEYUP); // the mouse's finger comes back where the mouse now is
+    Input::EndFrame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_NEAR(Input::GetTouch(0).position.x, 10.0f, 0.5f);
+    EXPECT_NEAR(Input::GetTouch(0).position.y, 40.0f, 0.5f);
+}
+
+TEST_F(SdlCornerFingersTest, HeldTenSecondsTheyOpenTheMediationDebugger) {
+    engine::AdMediationSdk& sdk = engine::AdMediationSdk::Of(scene());
+    {
+        Scene::WakeBatch batch(scene());
+        auto* ads = Create("Ads")->AddComponent<game::AdManager>();
+        // no keys: the gesture needs none
+        ads->UseConfig(std::make_unique<game::Secret::SecretConfig>());
+    }
+    Send(SDL_KEYDOWN);
+    Send(SDL_MOUSEBUTTONDOWN);
+    int opened = -1;
+    for (int frame = 1; frame <= 630 && opened < 0; ++frame) {
+        Step();
+        window->PumpEvents(*app); // nothing new: the key and the button stay held
+        if (sdk.mediationDebuggerRequests() > 0) opened = frame;
+    }
+    EXPECT_GE(opened, 600) << "opened before ten seconds";
+    EXPECT_LE(opened, 602) << "never opened, or late";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "perf/DebugMenu.h"
+#include "core/Screen.h"
 #include "engine/ui/UiTestKit.h"
 #include "game/ads/AdTestSupport.h"
 #include "perf/DebugMenuDemo.h"
@@ -162,4 +163,25 @@ TEST_F(DebugMenuTest, TheDemoScenesLoadCleanlyWithTheMenuOpen) {
         EXPECT_TRUE(demo->debugMenu()->isOpen());
         EXPECT_EQ(Sdk().overlayShowing(), debugger);
     }
+}
+
+TEST_F(DebugMenuTest, TheUiDemosHiddenCommandOpensTheMenuAgainAfterItWasClosed) {
+    ASSERT_TRUE(app->LoadScene("Demos/UiDemo"));
+    Step(3);
+    auto* demo = scene().FindFirst<game::DebugMenuDemo>();
+    ASSERT_NE(demo, nullptr);
+    DebugMenu* menu = demo->debugMenu();
+    ASSERT_NE(menu, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Tap(CentreOf(menu, "Close Button"));
+        ASSERT_FALSE(menu->isOpen());
+        // 1 3 9 7: the bottom-left, bottom-right, top-right and top-left cells of the grid.
+        const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+        for (Vec2 cell :
+             {Vec2{w / 6, h / 6}, Vec2{w * 5 / 6, h / 6}, Vec2{w * 5 / 6, h * 5 / 6}, Vec2{w / 6, h * 5 / 6}})
+            Tap(cell);
+        EXPECT_TRUE(menu->isOpen());
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
