@@ -1,0 +1,41 @@
+# Copies the content folder, breaks one file of the copy and runs rollpaint --check-content on
+# it: the check exits 1 and prints an error naming the broken file with what is wrong.
+# Usage: cmake -DROLLPAINT=<executable> -DCONTENT=<content folder> -DWORK=<scratch folder>
+#              -DBREAK=<remove|cut|replace> -DITEM=<file under content> [-DFROM=<text> -DTO=<text>]
+#              -DEXPECT=<text the error holds> -P CheckContentRun.cmake
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(COPY "${CONTENT}/" DESTINATION "${WORK}/content")
+set(target "${WORK}/content/${ITEM}")
+if(BREAK STREQUAL "remove")
+  file(REMOVE "${target}")
+elseif(BREAK STREQUAL "cut")
+  # The first tenth of the file: its header claims more than follows.
+  file(SIZE "${target}" size)
+  math(EXPR keep "${size} / 10")
+  execute_process(COMMAND head -c ${keep} "${CONTENT}/${ITEM}" OUTPUT_FILE "${target}" RESULT_VARIABLE cut)
+  if(NOT cut EQUAL 0)
+    message(FATAL_ERROR "could not cut ${target}")
+  endif()
+elseif(BREAK STREQUAL "replace")
+  file(READ "${target}" text)
+  string(REPLACE "${FROM}" "${TO}" broken "${text}")
+  if(broken STREQUAL text)
+    message(FATAL_ERROR "${ITEM} has no ${FROM} to replace")
+  endif()
+  file(WRITE "${target}" "${broken}")
+else()
+  message(FATAL_ERROR "unknown BREAK ${BREAK}")
+endif()
+execute_process(COMMAND ${ROLLPAINT} --check-content "${WORK}/content"
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+string(REPLACE ";" "," all "${out}${err}")
+file(REMOVE_RECURSE "${WORK}")
+if(NOT status EQUAL 1)
+  message(FATAL_ERROR "${BREAK} ${ITEM}: --check-content exited with ${status}, not 1:\n${all}")
+endif()
+string(FIND "${all}" "${EXPECT}" found)
+if(found EQUAL -1)
+  message(FATAL_ERROR "${BREAK} ${ITEM}: no error holds \"${EXPECT}\":\n${all}")
+endif()
+message(STATUS "${BREAK} ${ITEM}: found \"${EXPECT}\"")
