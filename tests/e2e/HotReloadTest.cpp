@@ -152,13 +152,27 @@ TEST_F(HotReloadTest, AnEditedSceneFileReloadsTheSceneAtTheSameLevel) {
 }
 
 TEST_F(HotReloadTest, TheWatcherReportsMadeChangedAndRemovedFilesOnce) {
-    WriteAll(root / "Made.json", "{}");
-    std::filesystem::remove(root / "Ads/AdOverlay.json");
-    WriteAll(root / "Materials/Floor.json", ReadAll(root / "Materials/Floor.json") + " ");
-    auto changed = watcher->PollNow();
-    std::sort(changed.begin(), changed.end());
-    EXPECT_EQ(changed, (std::vector<std::string>{"Ads/AdOverlay.json", "Made.json", "Materials/Floor.json"}));
-    EXPECT_EQ(watcher->PollNow(), std::vector<std::string>{});
-    EXPECT_EQ(watcher->Poll(game::ContentWatcher::PollInterval * 0.5f), std::vector<std::string>{})
-        << "polled before its interval";
+    for (bool notifications : {true, false}) {
+        SCOPED_TRACE(notifications ? "notified" : "stamps");
+        game::ContentWatcher w(root, notifications);
+        EXPECT_EQ(w.PollNow(), std::vector<std::string>{});
+        WriteAll(root / "Made.json", "{}");
+        std::filesystem::remove(root / "Ads/AdOverlay.json");
+        WriteAll(root / "Materials/Floor.json", ReadAll(root / "Materials/Floor.json") + " ");
+        std::filesystem::create_directory(root / "New");
+        WriteAll(root / "New/Level.json", "{}");
+        EXPECT_EQ(w.Poll(game::ContentWatcher::PollInterval * 0.5f), std::vector<std::string>{})
+            << "polled before its interval";
+        auto changed = w.Poll(game::ContentWatcher::PollInterval * 0.5f);
+        std::sort(changed.begin(), changed.end());
+        EXPECT_EQ(changed, (std::vector<std::string>{"Ads/AdOverlay.json", "Made.json",
+                                                     "Materials/Floor.json", "New/Level.json"}));
+        EXPECT_EQ(w.PollNow(), std::vector<std::string>{});
+        WriteAll(root / "New/Level.json", "{ }"); // in the folder made after the watcher
+        EXPECT_EQ(w.PollNow(), std::vector<std::string>{"New/Level.json"});
+        // Put back for the next round.
+        std::filesystem::remove_all(root / "New");
+        std::filesystem::remove(root / "Made.json");
+        std::filesystem::copy_file(ROLLPAINT_CONTENT_DIR "/Ads/AdOverlay.json", root / "Ads/AdOverlay.json");
+    }
 }
