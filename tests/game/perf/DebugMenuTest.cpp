@@ -1,8 +1,10 @@
 #include "perf/DebugMenu.h"
+#include "Views/Ui/ButtonView.h"
 #include "core/Screen.h"
 #include "engine/ui/UiTestKit.h"
 #include "game/ads/AdTestSupport.h"
 #include "perf/DebugMenuDemo.h"
+#include "ui/RectTransform.h"
 #include "ui/Text.h"
 
 using namespace engine;
@@ -65,6 +67,63 @@ TEST_F(DebugMenuTest, TheTemplateGivesAClosedPanelWithTwoLabelledButtons) {
         Text* text = b->GetComponentInChildren<Text>(true);
         ASSERT_NE(text, nullptr) << button;
         EXPECT_EQ(text->text(), label);
+    }
+}
+
+TEST_F(DebugMenuTest, OnlyTheButtonsWhoseHooksAreGivenShow) {
+    struct Case {
+        const char* what;
+        game::DebugMenuHooks hooks;
+        bool levels, restart, fps, paint;
+    };
+    game::DebugMenuHooks all;
+    all.levelNames = {"A", "B", "C", "D", "E"};
+    all.playLevel = [](int) {};
+    all.restartLevel = [] {};
+    all.toggleFps = [] { return true; };
+    all.togglePaint = [] { return true; };
+    game::DebugMenuHooks namesOnly;
+    namesOnly.levelNames = {"A"};
+    game::DebugMenuHooks noNames = all;
+    noNames.levelNames.clear();
+    const Case cases[] = {
+        {"none", {}, false, false, false, false},
+        {"all", all, true, true, true, true},
+        {"level names without a way to play them", namesOnly, false, false, false, false},
+        {"no level names", noNames, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app = std::make_unique<Application>();
+        DebugMenu* menu = MakeMenu();
+        ASSERT_NE(menu, nullptr);
+        menu->Initialize(nullptr, c.hooks);
+        menu->Open();
+        Step();
+        EXPECT_EQ(Find(menu, "Levels")->activeInHierarchy(), c.levels);
+        EXPECT_EQ(menu->levelButtons().size(), c.levels ? c.hooks.levelNames.size() : 0u);
+        EXPECT_EQ(Find(menu, "Restart Button")->activeInHierarchy(), c.restart);
+        EXPECT_EQ(Find(menu, "Frame Rate Button")->activeInHierarchy(), c.fps);
+        EXPECT_EQ(Find(menu, "Paint Texture Button")->activeInHierarchy(), c.paint);
+        EXPECT_TRUE(Find(menu, "Close Button")->activeInHierarchy());
+        EXPECT_TRUE(Find(menu, "Mediation Debugger Button")->activeInHierarchy());
+        // The level buttons lie in their list's rectangle, none over another.
+        const Rect list = Find(menu, "Levels")->GetComponent<RectTransform>()->screenRect();
+        for (size_t i = 0; i < menu->levelButtons().size(); ++i) {
+            const Rect r = menu->levelButtons()[i]->sceneObject().GetComponent<RectTransform>()->screenRect();
+            EXPECT_GE(r.x, list.x);
+            EXPECT_GE(r.y, list.y);
+            EXPECT_LE(r.x + r.width, list.x + list.width + 0.01f);
+            EXPECT_LE(r.y + r.height, list.y + list.height + 0.01f);
+            for (size_t j = 0; j < i; ++j) {
+                const Rect o =
+                    menu->levelButtons()[j]->sceneObject().GetComponent<RectTransform>()->screenRect();
+                const bool apart = r.x >= o.x + o.width || o.x >= r.x + r.width || r.y >= o.y + o.height ||
+                                   o.y >= r.y + r.height;
+                EXPECT_TRUE(apart) << i << " over " << j;
+            }
+        }
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
     }
 }
 
