@@ -94,7 +94,7 @@ TEST_F(DebugMenuTest, OnlyTheButtonsWhoseHooksAreGivenShow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app = std::make_unique<Application>();
+        if (canvas) scene().Destroy(&canvas->sceneObject()); // the last case's menu
         DebugMenu* menu = MakeMenu();
         ASSERT_NE(menu, nullptr);
         menu->Initialize(nullptr, c.hooks);
