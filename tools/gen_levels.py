@@ -44,9 +44,13 @@ UNDER_Y = -9.0
 RAMP_LENGTH = 18.0
 START_Z = -6.0
 LEVEL_COUNT = 16
+# People stand from here on, clear of the ball's start.
+CLEAR_START = 5.0
 # Where the pools' walls and banks stop below the decks: above a ball afloat (its top is about
 # half a unit above the water plane), so they never hold one still.
 WALL_FOOT = -6.6
+# The narrowest bank left beside a ramp.
+MIN_BANK = 0.8
 # The catch basin behind the goal: its length and how far its floor lies below the deck.
 BASIN_LENGTH = 9.0
 BASIN_DEPTH = 0.5
@@ -179,6 +183,11 @@ class Course:
         end = z0 + length + RAMP_LENGTH
         rx0, rx1 = self.x + ramp[0], self.x + ramp[1]
         dx0, dx1 = self.x - self.half, self.x + self.half
+        # No sliver of bank beside the ramp: the ramp takes it in.
+        if rx0 - dx0 < MIN_BANK:
+            rx0 = dx0
+        if dx1 - rx1 < MIN_BANK:
+            rx1 = dx1
         assert dx0 <= rx0 < rx1 <= dx1, (self.name, self.stretch, rx0, rx1)
         children = []
         for k, (x0, x1, a, b) in enumerate(pieces, 1):
@@ -275,7 +284,9 @@ class Course:
         one another, and walkers at least 2.05 units from anyone."""
         rng = self.rng
         spots = []
-        areas = [s for s in self.spots if s[1] - s[0] >= 1.6 and s[3] - s[2] >= 1]
+        # Nobody stands where the ball lands at the start.
+        spots_clear = [(x0, x1, max(z0, CLEAR_START), z1) for x0, x1, z0, z1 in self.spots]
+        areas = [s for s in spots_clear if s[1] - s[0] >= 1.6 and s[3] - s[2] >= 1]
         weights = [(s[3] - s[2]) * (s[1] - s[0]) for s in areas]
 
         def area():
@@ -330,7 +341,7 @@ class Course:
         foot = -1 - BASIN_DEPTH
         basin = [
             box("Basin Floor", (gx, foot + 0.5, (bz0 + bz1) / 2), (x1 - x0, 1, bz1 - bz0), "Materials/Basin",
-                [{"type": "BoxCollider"}], tag="Floor"),
+                [{"type": "BoxCollider"}]),
             box("Basin Back", (gx, (foot + 2.5) / 2, bz1 + 0.5), (x1 - x0 + 2, 2.5 - foot, 1), "Materials/Goal",
                 [{"type": "BoxCollider"}]),
         ]
@@ -454,7 +465,7 @@ def level(n):
             pieces = ()
             if rng.random() < 0.5 and n > 3:
                 # A lane on the other side that stops short: a ball that follows it drops in.
-                bw = 2.0
+                bw = lane
                 bx = -s * (c.half - bw / 2 - 0.2)
                 pieces = bridge(bw, length, bx)
             c.water(length, ramp, pieces)
@@ -464,7 +475,8 @@ def level(n):
         else:
             c.obstacle(filler)
         c.plain(8 + 4 * (1 - d))
-    c.plain(8)
+    # Each level a little longer than the one before, whatever its hazards came to.
+    c.plain(max(8.0, 140 + 28 * (n - 1) - 8 - c.z) / c.plain_scale)
     people = round(40 + (300 - 40) * (n - 1) / (LEVEL_COUNT - 1))
     return c.finish(people, 0.55 + 0.25 * d)
 
