@@ -144,6 +144,8 @@ class Course:
         the deck's centre) keep a strip of deck."""
         for a, b in openings:
             self.deck(self.x + a, self.x + b, self.z, self.z + length, "Strip", "Materials/Bridge")
+            # A few stand on the strips, where going after them risks the gap.
+            self.spots.append((self.x + a + 0.4, self.x + b - 0.4, self.z + 1, self.z + length - 1))
         self.z += length
 
     def deflector(self, side, length=8):
@@ -286,11 +288,17 @@ class Course:
         spots = []
         # Nobody stands where the ball lands at the start.
         spots_clear = [(x0, x1, max(z0, CLEAR_START), z1) for x0, x1, z0, z1 in self.spots]
+        # Groups need room across; walkers stand anywhere, narrow strips too.
         areas = [s for s in spots_clear if s[1] - s[0] >= 1.6 and s[3] - s[2] >= 1]
         weights = [(s[3] - s[2]) * (s[1] - s[0]) for s in areas]
+        anywhere = [s for s in spots_clear if s[1] > s[0] and s[3] - s[2] >= 1]
+        anywhere_weights = [(s[3] - s[2]) * (s[1] - s[0]) for s in anywhere]
 
         def area():
             return rng.choices(areas, weights)[0]
+
+        def walker_area():
+            return rng.choices(anywhere, anywhere_weights)[0]
 
         def free(x, z, gap):
             return all((x - a) ** 2 + (z - b) ** 2 > gap * gap for a, b in spots)
@@ -316,7 +324,7 @@ class Course:
         tries = 0
         while len(spots) < count:
             tries += 1
-            x0, x1, z0, z1 = area()
+            x0, x1, z0, z1 = walker_area()
             x, z = rng.uniform(x0, x1), rng.uniform(z0, z1)
             if tries > 400000:
                 raise RuntimeError(f"{self.name}: no room for {count} people")
