@@ -169,6 +169,7 @@ void AutoplayBot::ReadCourse(game::LevelView& level) {
     // walls standing on the decks, read into slices across the course.
     _ramps.clear();
     _slices.clear();
+    _courseMinX = _courseMaxX = 0.0f;
     std::vector<engine::Bounds> floors, walls, pools;
     for (engine::Collider* c : level.GetComponentsInChildren<engine::Collider>()) {
         const engine::SceneObject& object = c->sceneObject();

@@ -49,11 +49,13 @@ CLEAR_START = 5.0
 # Where the pools' walls and banks stop below the decks: above a ball afloat (its top is about
 # half a unit above the water plane), so they never hold one still.
 WALL_FOOT = -6.6
+# The goal's height to its crossbar.
+GOAL_HEIGHT = 5.2
 # The narrowest bank left beside a ramp.
 MIN_BANK = 0.8
-# The catch basin behind the goal: its length and how far its floor lies below the deck.
+# The length of the catch basin behind the goal. Its floor is at the deck's height, so people
+# who run on into it stand on it as on the deck.
 BASIN_LENGTH = 9.0
-BASIN_DEPTH = 0.5
 
 
 def r2(v):
@@ -334,8 +336,9 @@ class Course:
                 for i, (x, z) in enumerate(spots, 1)]
 
     def finish(self, people, group_share, goal_run=14):
-        """The last deck, full width, the goal on it and behind it the catch basin: a sunk
-        floor walled at the sides and back, so the ball that wins stops in view of the course."""
+        """The last deck, full width, the goal on it and behind it the catch basin: a floor
+        walled at the sides and back, so the ball that wins stops there, in front of a dark
+        wall its paint shows against, rather than rolling on into the sea."""
         self.half = HALF_WIDTH  # the last deck widens about the one before it
         goal_z = self.z + goal_run - 6
         x0, x1 = self.x - self.half, self.x + self.half
@@ -346,16 +349,16 @@ class Course:
         crowd = self.people(people, group_share)
         gx = self.x
         bz0, bz1 = self.z, self.z + BASIN_LENGTH
-        foot = -1 - BASIN_DEPTH
+        foot = -1.0  # the basin walls' foot, level with the floor's underside
         basin = [
             box("Basin Floor", (gx, foot + 0.5, (bz0 + bz1) / 2), (x1 - x0, 1, bz1 - bz0), "Materials/Basin",
-                [{"type": "BoxCollider"}]),
-            box("Basin Back", (gx, (foot + 2.5) / 2, bz1 + 0.5), (x1 - x0 + 2, 2.5 - foot, 1), "Materials/Goal",
+                [{"type": "BoxCollider"}], tag="Floor"),
+            box("Basin Back", (gx, (foot + 2.5) / 2, bz1 + 0.5), (x1 - x0 + 2, 2.5 - foot, 1), "Materials/Wall",
                 [{"type": "BoxCollider"}]),
         ]
         for side, x in (("Left", x0 - 0.5), ("Right", x1 + 0.5)):
             basin.append(box(f"Basin {side}", (x, (foot + 1) / 2, (bz0 + bz1) / 2), (1, 1 - foot, bz1 - bz0),
-                             "Materials/Goal", [{"type": "BoxCollider"}]))
+                             "Materials/Wall", [{"type": "BoxCollider"}]))
         return {
             "name": self.name,
             "components": [{"type": "LevelView", "_goal": {"ref": "goal"}}],
@@ -374,9 +377,11 @@ class Course:
                      {"name": "Entrance", "position": [r2(gx), 1.5, r2(goal_z)],
                       "components": [{"type": "BoxCollider", "isTrigger": True, "size": [9, 3, 1]},
                                      {"type": "TriggerHandler", "id": "entrance"}]},
-                     box("Post Left", (gx - 3.9, 1.5, goal_z), (0.3, 3, 0.3), "Materials/Goal"),
-                     box("Post Right", (gx + 3.9, 1.5, goal_z), (0.3, 3, 0.3), "Materials/Goal"),
-                     box("Bar", (gx, 3, goal_z), (8.1, 0.3, 0.3), "Materials/Goal"),
+                     # The crossbar stands above the camera's way through the goal (it follows
+                     # the ball about 4 units up, and comes down as it closes in after a win).
+                     box("Post Left", (gx - 3.9, GOAL_HEIGHT / 2, goal_z), (0.3, GOAL_HEIGHT, 0.3), "Materials/Goal"),
+                     box("Post Right", (gx + 3.9, GOAL_HEIGHT / 2, goal_z), (0.3, GOAL_HEIGHT, 0.3), "Materials/Goal"),
+                     box("Bar", (gx, GOAL_HEIGHT, goal_z), (8.1, 0.3, 0.3), "Materials/Goal"),
                      {"name": "Basin", "children": basin}]},
             ],
             "_stats": {"length": r2(length), "people": people, "pools": self.stretch, "shifts": self.shifts},
