@@ -30,8 +30,11 @@ protected:
         c.length = GoalZ();
         c.people = int(level->GetComponentsInChildren<game::HumanView>().size());
         c.waterStretches = int(Tagged("Water").size());
+        // The strips, lanes and decks the ball rides; the banks beside a ramp's trench are the
+        // deck going on, however narrow.
         for (Collider* f : Tagged("Floor"))
-            c.narrowestLane = std::min(c.narrowestLane, f->bounds().size().x);
+            if (f->sceneObject().name().rfind("Bank", 0) != 0)
+                c.narrowestLane = std::min(c.narrowestLane, f->bounds().size().x);
         return c;
     }
 };
@@ -55,15 +58,13 @@ TEST_F(LevelContentTest, EveryLevelHasTheCourseTheGameAndTheCrowdExpect) {
         EXPECT_EQ(colours.size(), 4u);
 
         // Floors carry colliders the ball rolls on, all at the decks' height; the goal stands on
-        // one, and the whole course lies between the fail volumes at its sides.
+        // one, across its whole width.
         std::vector<Bounds> floors = FloorBounds();
         ASSERT_FALSE(floors.empty());
-        for (const Bounds& b : floors) {
+        for (const Bounds& b : floors)
             EXPECT_NEAR(b.max().y, 0.0f, 1e-3f);
-            EXPECT_LT(b.max().x, FailInnerX);
-            EXPECT_GT(b.min().x, -FailInnerX);
-        }
-        EXPECT_TRUE(Floored(floors, 0, GoalZ()));
+        for (float dx : {-3.9f, 0.0f, 3.9f})
+            EXPECT_TRUE(Floored(floors, GoalAt().x + dx, GoalZ())) << dx;
         for (Collider* f : Tagged("Floor"))
             EXPECT_FALSE(f->isTrigger()) << f->sceneObject().Path();
 
@@ -89,7 +90,7 @@ TEST_F(LevelContentTest, EveryLevelHasTheCourseTheGameAndTheCrowdExpect) {
             EXPECT_GE(b.max().y, -8.0f - 0.5f);
             bool open = false;
             for (float x = -4.0f; x <= 4.0f && !open; x += 0.5f)
-                open = !Floored(floors, x, b.center.z);
+                open = !Floored(floors, b.center.x + x, b.center.z);
             EXPECT_TRUE(open) << w->sceneObject().Path() << " lies under a full-width floor";
         }
 

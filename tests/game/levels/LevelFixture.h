@@ -1,14 +1,15 @@
 #pragma once
 // The game's level templates: loading one under a level root, reading its course from the
 // content (floors, water, obstacles, people), and a run that drives the ball through it the way
-// the presenter's physics step does, with the game scene's fail area along both sides of the
-// course and far below it.
+// the presenter's physics step does, with the game's fail area: the level's own bounds with the
+// fail area's margins.
 #include "support/GameTest.h"
 
 #include "Views/TriggerHandler.h"
 #include "core/Bounds.h"
 #include "game/FailArea.h"
 #include "game/HumanView.h"
+#include "game/LevelBounds.h"
 #include "game/LevelStepper.h"
 #include "game/LevelView.h"
 #include "game/PlayerView.h"
@@ -18,12 +19,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 class LevelFixture : public GameTest {
 public:
-    static constexpr int LevelCount = 8;
+    static constexpr int LevelCount = 16;
     static std::string LevelName(int n) {
         return std::string(n < 10 ? "Level0" : "Level") + std::to_string(n);
     }
@@ -58,16 +60,16 @@ protected:
             return x >= b.min().x && x <= b.max().x && z >= b.min().z && z <= b.max().z;
         });
     }
-    float GoalZ() const { return level->goal()->transform().Find("Entrance")->position().z; }
+    engine::Vec3 GoalAt() const { return level->goal()->transform().Find("Entrance")->position(); }
+    float GoalZ() const { return GoalAt().z; }
 
     /// The water plane of the ball.
     static constexpr float WaterY = -8.0f;
-    /// Where the fail volumes beside the course begin (content/Scene.json).
-    static constexpr float FailInnerX = 5.0f;
 
-    /// The ball from its template and the game scene's fail area, stepped by a LevelStepper
-    /// with the ball driven in every step as the presenter drives it: thrown in the first step,
-    /// then its steering force for `drag(ball)` and its buoyancy.
+    /// The ball from its template and a fail area bounded by the level's course, as the
+    /// presenter sets it up, stepped by a LevelStepper with the ball driven in every step as the
+    /// presenter drives it: thrown in the first step, then its steering force for `drag(ball)`
+    /// and its buoyancy.
     void StartRun(std::function<engine::Vec2(game::PlayerView&)> drag) {
         engine::SceneObject* ballObject = Instantiate("Ball/Ball");
         ASSERT_NE(ballObject, nullptr);
@@ -76,19 +78,6 @@ protected:
         auto* body = failObject->AddComponent<engine::Rigidbody>();
         body->SetIsKinematic(true);
         body->SetUseGravity(false);
-        struct Part {
-            const char* name;
-            engine::Vec3 position, size;
-        };
-        for (const Part& part : {Part{"Bottom", {0, -20, 250}, {80, 8, 600}},
-                                 Part{"Left", {-FailInnerX - 4, -10, 250}, {8, 60, 600}},
-                                 Part{"Right", {FailInnerX + 4, -10, 250}, {8, 60, 600}}}) {
-            engine::SceneObject* o = Create(part.name, failObject);
-            o->transform().SetPosition(part.position);
-            auto* volume = o->AddComponent<engine::BoxCollider>();
-            volume->SetSize(part.size);
-            volume->SetIsTrigger(true);
-        }
         auto* handler = failObject->AddComponent<game::TriggerHandler>();
         fail = failObject->AddComponent<game::FailArea>();
         fail->SetTriggerHandler(handler);
@@ -100,9 +89,15 @@ protected:
         stepper->onStep = [this, drag](game::LevelView& l) {
             game::PlayerView& b = *ball;
             if (!thrown) {
+                const std::optional<engine::Bounds> course = game::LevelBounds::Course(l);
+                ASSERT_TRUE(course.has_value());
+                fail->Setup(*course, game::PlayerView::ThrowStart());
+                playSpace = game::FailArea::PlaySpace(*course, game::PlayerView::ThrowStart(), fail->margin(),
+                                                      fail->headroom());
                 b.Thrown();
                 thrown = true;
             }
+            fail->ManualUpdate(b.rigidbodyPosition());
             killed += int(l.hitHumans().size());
             if (!l.goaled() && !fail->failed()) b.AddForce(b.CalcForceByInput(drag(b)));
             b.AddForce(b.CalcCurrentBuoyancy());
@@ -124,6 +119,7 @@ protected:
     game::LevelView* level = nullptr;
     game::PlayerView* ball = nullptr;
     game::FailArea* fail = nullptr;
+    engine::Bounds playSpace;
     bool thrown = false;
     bool enteredWater = false;
     int killed = 0;
