@@ -1,5 +1,6 @@
 #include "game/FailArea.h"
 
+#include "Utils/PhysicsUtil.h"
 #include "Views/TriggerHandler.h"
 #include "core/Log.h"
 #include "game/PlayerView.h"
@@ -38,18 +39,40 @@ void FailArea::Setup() {
 }
 
 void FailArea::Setup(const engine::Bounds& course, engine::Vec3 ballStart) {
+    Setup(course, ballStart, {});
+}
+
+void FailArea::Setup(const engine::Bounds& course, engine::Vec3 ballStart,
+                     const std::vector<engine::Bounds>& pools) {
     _failed = false;
     _bounds = PlaySpace(course, ballStart, _margin, _headroom);
     _bounded = true;
+    _pools = pools;
+}
+
+bool FailArea::OverPool(engine::Vec3 p) const {
+    for (const engine::Bounds& pool : _pools) {
+        const engine::Vec3 lo = pool.min();
+        const engine::Vec3 hi = pool.max();
+        if (p.x >= lo.x - _margin && p.x <= hi.x + _margin && p.z >= lo.z - _margin && p.z <= hi.z + _margin)
+            return true;
+    }
+    return false;
 }
 
 void FailArea::ManualUpdate() {
     if (TriggerHandler* h = _triggerHandler.get(); h && h->enter()) _failed = true;
 }
 
-void FailArea::ManualUpdate(engine::Vec3 ballPosition) {
+void FailArea::ManualUpdate(engine::Vec3 ballPosition, bool afloat) {
     ManualUpdate();
-    if (_bounded && !_bounds.Contains(ballPosition)) _failed = true;
+    if (!_bounded) return;
+    if (!_bounds.Contains(ballPosition) || (afloat && !OverPool(ballPosition))) _failed = true;
+}
+
+void FailArea::ManualUpdate(const PlayerView& ball) {
+    const engine::Vec3 p = ball.rigidbodyPosition();
+    ManualUpdate(p, PhysicsUtil::IsUnderPlane(ball.waterSurface(), p, PlayerView::Radius));
 }
 
 void FailArea::ManualLateUpdate() {

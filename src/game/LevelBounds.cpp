@@ -45,4 +45,12 @@ std::optional<engine::Bounds> LevelBounds::Goal(const GoalView& goal) {
     return box;
 }
 
+std::vector<engine::Bounds> LevelBounds::Pools(const LevelView& level) {
+    std::vector<engine::Bounds> pools;
+    for (engine::Collider* c : level.sceneObject().GetComponentsInChildren<engine::Collider>())
+        if (c->isTrigger() && c->isActiveAndEnabled() && c->sceneObject().tag() == "Water")
+            pools.push_back(c->bounds());
+    return pools;
+}
+
 } // namespace game

@@ -5,6 +5,7 @@
 #include "core/Bounds.h"
 
 #include <optional>
+#include <vector>
 
 namespace game {
 
@@ -18,6 +19,8 @@ struct LevelBounds {
     /// The world box around the enabled trigger volumes that report to the goal's entrance (on
     /// the entrance's object, or on a body there); nullopt when none does.
     static std::optional<engine::Bounds> Goal(const GoalView& goal);
+    /// The world boxes of the level's enabled trigger volumes tagged "Water": its pools.
+    static std::vector<engine::Bounds> Pools(const LevelView& level);
 };
 
 } // namespace game

@@ -122,7 +122,7 @@ engine::Routine Presenter::CoSetupLevel(ILevelModel& model, std::function<void()
     }
     level->Initialize();
     game.player()->Setup();
-    game.failArea()->Setup(*course, PlayerView::ThrowStart());
+    game.failArea()->Setup(*course, PlayerView::ThrowStart(), LevelBounds::Pools(*level));
     _camera->SetOffset(Vec3::Zero());
     _camera->SetFOV(LevelFov);
     _camera->SetSpeed(LevelCameraSpeed);
@@ -201,7 +201,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
     MultiColorTrailFx& trail = *game.trailFx();
 
     level->ManualUpdate();
-    failArea.ManualUpdate(player.rigidbodyPosition());
+    failArea.ManualUpdate(player);
     _camera->ManualUpdate(fixedDeltaTime);
 
     const bool goaled = level->goaled();

@@ -78,3 +78,36 @@ TEST_F(GoalAndFailAreaTest, FailedLatchesUntilSetupWhileTheVolumeIsClearedEveryS
     Step(3);
     EXPECT_TRUE(fail->failed());
 }
+
+TEST_F(GoalAndFailAreaTest, AfloatTheBallIsLostOutsideEveryPoolAndKeptOverOne) {
+    // A course from z 0 to 100, 10 wide, with one pool's water volume over z 40 to 60.
+    const Bounds course = Bounds::FromMinMax({-5, -9, 0}, {5, 0, 100});
+    const std::vector<Bounds> pools = {Bounds::FromMinMax({-20, -8.5f, 40}, {20, -7.5f, 60})};
+    struct Case {
+        const char* what;
+        Vec3 ball;
+        bool afloat;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"on the deck", {0, 0.5f, 20}, false, false},
+        {"afloat in the pool", {0, -7.6f, 50}, true, false},
+        {"afloat at the pool's edge, within the margin", {0, -7.6f, 60.4f}, true, false},
+        {"afloat beside the deck, off the pool", {4, -7.6f, 20}, true, true},
+        {"afloat past the pool's end under the deck", {0, -7.6f, 62}, true, true},
+        {"falling past the deck, not yet afloat", {4, -3, 20}, false, false},
+    };
+    auto* fail = Create("Fail Area")->AddComponent<game::FailArea>();
+    for (const Case& c : cases) {
+        fail->Setup(course, {0, 1, -6}, pools);
+        fail->ManualUpdate(c.ball, c.afloat);
+        EXPECT_EQ(fail->failed(), c.lost) << c.what;
+    }
+    // A level without pools: afloat anywhere is lost; without bounds nothing but the volume is.
+    fail->Setup(course, {0, 1, -6}, {});
+    fail->ManualUpdate({0, -7.6f, 50}, true);
+    EXPECT_TRUE(fail->failed());
+    fail->Setup();
+    fail->ManualUpdate({0, -7.6f, 50}, true);
+    EXPECT_FALSE(fail->failed());
+}

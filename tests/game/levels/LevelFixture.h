@@ -91,13 +91,13 @@ protected:
             if (!thrown) {
                 const std::optional<engine::Bounds> course = game::LevelBounds::Course(l);
                 ASSERT_TRUE(course.has_value());
-                fail->Setup(*course, game::PlayerView::ThrowStart());
+                fail->Setup(*course, game::PlayerView::ThrowStart(), game::LevelBounds::Pools(l));
                 playSpace = game::FailArea::PlaySpace(*course, game::PlayerView::ThrowStart(), fail->margin(),
                                                       fail->headroom());
                 b.Thrown();
                 thrown = true;
             }
-            fail->ManualUpdate(b.rigidbodyPosition());
+            fail->ManualUpdate(b);
             killed += int(l.hitHumans().size());
             if (!l.goaled() && !fail->failed()) b.AddForce(b.CalcForceByInput(drag(b)));
             b.AddForce(b.CalcCurrentBuoyancy());

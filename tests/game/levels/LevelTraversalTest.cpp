@@ -1,8 +1,8 @@
 // Each level played headless by a ball driven as the presenter drives it: left alone it rolls
 // down the centre line; on the first level it floats across the pool onto its ramp and reaches
 // the goal, on every later one the course leaves that line and the ball is lost (off a side, or
-// afloat beneath the course and out past its end) within two minutes. Steered sideways once in
-// the water, it is lost off the course's side.
+// afloat outside the pools) within two minutes. Steered sideways once in the water, it is lost
+// off the course's side or as soon as it floats off its pool.
 #include "game/levels/LevelFixture.h"
 
 #include "core/Mathf.h"
@@ -69,11 +69,13 @@ TEST_P(LevelTraversalTest, SteeredSidewaysInTheWaterTheBallIsLostOffTheCourse) {
     Vec3 p = ball->rigidbodyPosition();
     EXPECT_TRUE(fail->failed()) << "after " << seconds << " s at " << p.x << ", " << p.y << ", " << p.z;
     EXPECT_FALSE(level->goaled());
-    // Lost where it crossed the play space's side: afloat on the right if it reached the water,
-    // else where the course threw it off its line.
+    // Lost afloat (on the right of its pool, or off every pool) if it reached the water, else
+    // where the course threw it off its line.
     if (enteredWater) {
-        EXPECT_GT(p.x, playSpace.max().x - game::PlayerView::Radius);
         EXPECT_GT(p.y, -8.6f);
+        EXPECT_TRUE(p.x > playSpace.max().x - game::PlayerView::Radius ||
+                    p.y < WaterY + 1.5f * game::PlayerView::Radius)
+            << p.x << ", " << p.y << ", " << p.z;
     } else {
         EXPECT_TRUE(p.x > playSpace.max().x - 1.0f || p.x < playSpace.min().x + 1.0f) << p.x;
     }
