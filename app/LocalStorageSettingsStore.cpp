@@ -4,12 +4,13 @@
 
 #include <emscripten/emscripten.h>
 
-// Each returns -1 / 0 where storage is refused (it throws there). The read copies at most
+// Each returns -1 / 0 where storage is refused (it throws there). Plain == in the JavaScript:
+// clang-format would split a strict comparison. The read copies at most
 // `size` bytes with the final zero and returns the text's whole length in bytes (-1: none).
 EM_JS(int, rollpaint_storage_read, (const char* key, char* out, int size), {
     try {
         var v = window.localStorage.getItem(UTF8ToString(key));
-        if (v == = null) return -1;
+        if (v == null) return -1;
         if (size > 0) stringToUTF8(v, out, size);
         return lengthBytesUTF8(v);
     } catch (e) {

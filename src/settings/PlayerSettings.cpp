@@ -4,9 +4,9 @@
 #include "services/LogEscape.h"
 #include "services/SettingsFile.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace game {
 
@@ -19,10 +19,11 @@ std::optional<bool> ParsePlayerFlag(const std::string& v) {
 }
 
 std::optional<float> ParsePlayerVolume(const std::string& v) {
-    float out = 0.0f;
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-    if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(out) || out < 0.0f || out > 1.0f)
-        return std::nullopt;
+    // strtof rather than from_chars: the browser build's libc++ has no floating-point from_chars.
+    if (v.empty()) return std::nullopt;
+    char* end = nullptr;
+    const float out = std::strtof(v.c_str(), &end);
+    if (end != v.c_str() + v.size() || !std::isfinite(out) || out < 0.0f || out > 1.0f) return std::nullopt;
     return out;
 }
 

@@ -97,7 +97,6 @@ async function main() {
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
-      "--autoplay-policy=user-gesture-required", // as a phone's browser: no sound before a touch
     ],
   });
   try {
@@ -108,6 +107,20 @@ async function main() {
       hasTouch: true,
     });
     const page = await context.newPage();
+    // A phone's browser starts a page's audio suspended until a touch; headless Chromium lets it
+    // run at once. As on a phone, every audio context here starts suspended.
+    await page.addInitScript(() => {
+      const Real = window.AudioContext || window.webkitAudioContext;
+      if (!Real) return;
+      class HeldUntilTouched extends Real {
+        constructor(...args) {
+          super(...args);
+          this.suspend();
+        }
+      }
+      window.AudioContext = HeldUntilTouched;
+      window.webkitAudioContext = HeldUntilTouched;
+    });
     const errors = [];
     page.on("console", (m) => {
       if (m.type() === "error") errors.push(m.text());
@@ -162,8 +175,14 @@ async function main() {
     const f1 = (await status(page)).frames, fps = ((f1 - f0) * 1000) / (Date.now() - t0);
     check(f1 - f0 >= 3, `frames advance: ${f1 - f0} in 3 s, ${fps.toFixed(1)} fps`);
 
-    const beforeTap = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext
+
+    const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext
       ? Module.SDL2.audioContext.state : "no audio context"));
+    const audioBecomes = async (state) => {
+      for (let i = 0; i < 50 && (await audioState()) !== state; ++i) await page.waitForTimeout(20);
+      return audioState();
+    };
+    const beforeTap = await audioState();
     check(beforeTap === "suspended", `before a touch the page's audio context waits: ${beforeTap}`);
 
     // A touch drag: the engine holds one touch, where the finger is (pixels, origin bottom-left).
@@ -186,12 +205,6 @@ async function main() {
     await frames(page, 3);
     s = await status(page);
     check(s.touches.length === 0, "the lifted finger leaves the input");
-    const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext
-      ? Module.SDL2.audioContext.state : "no audio context"));
-    const audioBecomes = async (state) => {
-      for (let i = 0; i < 50 && (await audioState()) !== state; ++i) await page.waitForTimeout(20);
-      return audioState();
-    };
     const afterTap = await audioBecomes("running");
     check(afterTap === "running", `after a touch the page's audio context runs: ${afterTap}`);
 
