@@ -21,6 +21,7 @@ const char* AppOptions::Usage() {
            "  --seed S              seed of the random generator\n"
            "  --autoplay            a bot plays the game with drags; headless, it prints a hash of\n"
            "                        the game state at the end\n"
+           "  --mute                no sound this run (the sound setting is kept as it is)\n"
            "  --screenshot OUT.png  render offscreen (no window or display needed) on the virtual\n"
            "                        clock and write a PNG of the last frame\n"
            "  --size WxH            window or screenshot size (default 1280x720)\n"
@@ -50,6 +51,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             o.headless = true;
         else if (a == "--autoplay")
             o.autoplay = true;
+        else if (a == "--mute")
+            o.mute = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--frames") {

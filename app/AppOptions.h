@@ -8,6 +8,7 @@ struct AppOptions {
     bool headless = false;
     bool help = false;
     bool autoplay = false; // a bot plays through injected drags
+    bool mute = false;     // no sound this run; the kept sound setting stays as it is
     int frames = -1;       // -1: run until quit (windowed) or the default count (headless, screenshot)
     int levels = -1;       // headless: stop once this many levels have ended; -1: no such limit
     std::optional<uint64_t> seed;

@@ -14,6 +14,8 @@
 #include "resources/Resources.h"
 #include "runtime/Application.h"
 #include "runtime/HeadlessBackend.h"
+#include "settings/FileSettingsStore.h"
+#include "settings/PlayerSettings.h"
 
 #include <chrono>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "gl/GlRenderDevice.h"
 #include "sdl/SdlWindow.h"
 #ifdef __EMSCRIPTEN__
+#include "LocalStorageSettingsStore.h"
 #include "web/BrowserLoop.h"
 #else
 #include "gl/OffscreenContext.h"
@@ -122,6 +125,7 @@ int RunBrowser(std::unique_ptr<engine::Application> app, const AppOptions& o) {
     auto device = StartDevice();
     if (!device) return 1;
     app->SetRenderDevice(device.get());
+    game::PlayerSettings::Current().Attach(std::make_unique<LocalStorageSettingsStore>());
     if (!LoadScene(*app, o)) return 1;
     platform::BrowserLoop::Start(std::move(app), std::move(window), std::move(device));
     return 0;
@@ -177,6 +181,12 @@ int RunWindowed(engine::Application& app, const AppOptions& o) {
     auto device = StartDevice();
     if (!device) return 1;
     app.SetRenderDevice(device.get());
+    // Played in a window, the player's settings are kept; headless and screenshot runs start
+    // from the defaults and keep nothing.
+    if (auto path = game::FileSettingsStore::DefaultPath(); !path.empty()) {
+        game::PlayerSettings::Current().Attach(std::make_unique<game::FileSettingsStore>(path));
+        engine::Log::Info("[Settings] " + path.string());
+    }
     if (!LoadScene(app, o)) return 1;
     // Edits to the content folder come into the running game.
     game::ContentWatcher watcher(engine::Resources::contentRoot());
@@ -232,6 +242,8 @@ int main(int argc, char** argv) {
     engine::Resources::SetContentRoot(content);
     engine::Random::InitState(options->seed.value_or(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+
+    game::PlayerSettings::Current().SetMutedForRun(options->mute);
 
     if (options->headless) return RunHeadless(*app, *options);
 #if defined(ROLLPAINT_HAS_WINDOW) && defined(__EMSCRIPTEN__)

@@ -49,9 +49,14 @@ endif()
 function(rollpaint_web_app target)
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
   list(APPEND content ${CMAKE_SOURCE_DIR}/web/index.html)
-  # rollpaint_status() is read through UTF8ToString by the page and its test.
+  # rollpaint_status() is read through UTF8ToString by the page and its test. SDL2's Web Audio
+  # backend calls two library functions that emscripten links only when asked (its own SDL2 port
+  # asks for the same); their names start with '$', so they go in a file the shell never sees.
+  set(audio_funcs ${CMAKE_BINARY_DIR}/sdl2-audio-library-funcs.json)
+  file(WRITE ${audio_funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   target_link_options(${target} PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
                       -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+                      -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${audio_funcs}
                       "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site
                                              LINK_DEPENDS "${content}")

@@ -21,18 +21,53 @@ bool Step(AudioSource& s, double step, int frames, double& position) {
     return false;
 }
 
+double StepOf(const AudioSource& s, int outputRate) {
+    return static_cast<double>(s.clip->frequency()) * std::max(s.pitch, AudioSource::MinPitch) / outputRate;
+}
+
+/// The limiter over the summed frames, in place (see the header).
+void LimitMix(float* out, int frames, int outputRate, AudioMixer::Limiter& limiter) {
+    // Recovery at a steady rate in decibels: 20 dB (a factor of ten) per ReleaseSeconds.
+    const float release =
+        std::pow(10.0f, 1.0f / (AudioMixer::ReleaseSeconds * static_cast<float>(std::max(outputRate, 1))));
+    float gain = std::clamp(limiter.gain, 0.0f, 1.0f);
+    for (int i = 0; i < frames; ++i) {
+        float& l = out[i * 2];
+        float& r = out[i * 2 + 1];
+        const float peak = std::max(std::fabs(l), std::fabs(r));
+        // Non-finite sums cannot come from clips (they are silenced on load), but a bad volume
+        // could make one: it is silence, not a stuck limiter.
+        if (!std::isfinite(peak)) {
+            l = r = 0.0f;
+            continue;
+        }
+        const float wanted = peak * gain > AudioMixer::Ceiling ? AudioMixer::Ceiling / peak : 1.0f;
+        gain = wanted < gain ? wanted : std::min(wanted, gain * release);
+        l = std::clamp(l * gain, -AudioMixer::Ceiling, AudioMixer::Ceiling);
+        r = std::clamp(r * gain, -AudioMixer::Ceiling, AudioMixer::Ceiling);
+    }
+    limiter.gain = gain;
+}
+
 } // namespace
 
 void AudioMixer::Mix(const std::vector<AudioSource*>& sources, int outputRate, float* out, int frames) {
+    Limiter limiter;
+    Mix(sources, outputRate, out, frames, 1.0f, limiter);
+}
+
+void AudioMixer::Mix(const std::vector<AudioSource*>& sources, int outputRate, float* out, int frames,
+                     float volume, Limiter& limiter) {
     std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
+    const float master = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     for (AudioSource* s : sources) {
         if (!s->_playing || !s->clip || outputRate <= 0) continue;
         const AudioClip& c = *s->clip;
         const std::vector<float>& d = c.data();
         const int n = c.samples();
         const int ch = c.channels();
-        const double step = static_cast<double>(c.frequency()) / outputRate;
-        const float gain = std::clamp(s->volume, 0.0f, 1.0f);
+        const double step = StepOf(*s, outputRate);
+        const float gain = std::clamp(s->volume, 0.0f, 1.0f) * master;
         double pos = s->_position;
         for (int i = 0; i < frames; ++i) {
             if (pos >= n) {
@@ -58,15 +93,14 @@ void AudioMixer::Mix(const std::vector<AudioSource*>& sources, int outputRate, f
         else
             s->Stop();
     }
-    for (int i = 0; i < frames * 2; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    if (master > 0.0f) LimitMix(out, frames, outputRate, limiter);
 }
 
 void AudioMixer::Advance(const std::vector<AudioSource*>& sources, int outputRate, int frames) {
     for (AudioSource* s : sources) {
         if (!s->_playing || !s->clip || outputRate <= 0) continue;
         double position = s->_position;
-        if (Step(*s, static_cast<double>(s->clip->frequency()) / outputRate, frames, position))
+        if (Step(*s, StepOf(*s, outputRate), frames, position))
             s->_position = position;
         else
             s->Stop();

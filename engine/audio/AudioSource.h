@@ -1,5 +1,5 @@
 #pragma once
-// Plays a clip at a volume, once or looping. Play starts from the beginning (a playing source
+// Plays a clip at a volume and pitch, once or looping. Play starts from the beginning (a playing source
 // starts over); it stops on Stop, at the clip's end, or when disabled. The scene's AudioSystem
 // advances and mixes the enabled sources in real (unscaled) time.
 #include "AudioClip.h"
@@ -17,6 +17,10 @@ class AudioSource : public Component {
 public:
     std::shared_ptr<AudioClip> clip;
     float volume = 1.0f; // 0..1
+    /// The slowest playback speed; a lower pitch plays at this one.
+    static constexpr float MinPitch = 0.05f;
+    /// Playback speed: 2 plays an octave up and twice as fast.
+    float pitch = 1.0f;
     bool loop = false;
     bool playOnAwake = false;
 
@@ -32,6 +36,7 @@ public:
     static void DeclareFields(FieldList<AudioSource>& f) {
         f.Add("clip", &AudioSource::clip);
         f.Add("volume", &AudioSource::volume, FieldRange::NonNegative);
+        f.Add("pitch", &AudioSource::pitch, FieldRange::Speed);
         f.Add("loop", &AudioSource::loop);
         f.Add("playOnAwake", &AudioSource::playOnAwake);
     }

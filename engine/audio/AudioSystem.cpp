@@ -28,7 +28,7 @@ void AudioSystem::Advance(float /*scaledDeltaTime*/) {
         AudioMixer::Advance(_sources.items(), out.sampleRate(), frames);
         return;
     }
-    AudioMixer::Mix(_sources.items(), out.sampleRate(), _mix.data(), frames);
+    AudioMixer::Mix(_sources.items(), out.sampleRate(), _mix.data(), frames, _volume, _limiter);
     out.Submit(_mix.data(), frames);
 }
 

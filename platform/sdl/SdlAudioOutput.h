@@ -2,6 +2,7 @@
 // The audio device through SDL: stereo float frames queued from the main thread each frame
 // (no callback thread), kept about Latency seconds ahead of what the device has played. When
 // no device opens (no sound card, a headless machine) Open fails and the game plays silent.
+// The window pauses it with the game (a hidden or unfocused window).
 #include "audio/IAudioOutput.h"
 
 #include <SDL.h>
@@ -24,6 +25,8 @@ public:
     int FramesWanted(float elapsedSeconds) override;
     bool audible() const override { return true; }
     void Submit(const float* samples, int frames) override;
+    /// A paused device plays nothing and wants nothing, so the game's sounds wait with it.
+    void SetPaused(bool paused) { SDL_PauseAudioDevice(_device, paused ? 1 : 0); }
 
 private:
     SdlAudioOutput() = default;

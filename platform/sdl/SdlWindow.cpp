@@ -100,6 +100,7 @@ void SdlWindow::ToPixels(float x, float y, float& px, float& py) const {
 void SdlWindow::SetPause(Application& app, unsigned reason, bool on) {
     _pauseReasons = on ? (_pauseReasons | reason) : (_pauseReasons & ~reason);
     app.SetPaused(_pauseReasons != 0);
+    if (_audio) _audio->SetPaused(_pauseReasons != 0);
 }
 
 void SdlWindow::PumpEvents(Application& app) {

@@ -144,11 +144,13 @@ engine::Routine Presenter::CoSetupLevel(ILevelModel& model, std::function<void()
     _setupLevel = true;
     _started = false;
     _readyRun = false;
+    _tally.killsThisLevel = 0;
     co_return;
 }
 
 void Presenter::DisposeLevel() {
     _setupLevel = false;
+    _failing = false;
     if (LevelView* level = _level.get()) level->scene().Destroy(&level->sceneObject());
     _level = nullptr;
 }
@@ -166,11 +168,15 @@ engine::Routine Presenter::CoOnStartLevel() {
 
 engine::Routine Presenter::CoOnFailLevel() {
     engine::Log::Info("[Presenter] Failed Level");
+    ++_tally.failed;
+    _failing = true;
     co_yield engine::WaitForSeconds{FailWait};
+    _failing = false;
 }
 
 engine::Routine Presenter::CoOnCompleteLevel() {
     engine::Log::Info("[Presenter] Complete Level");
+    ++_tally.completed;
     co_yield engine::WaitForSeconds{CompletePanelDelay};
     const GameViews& game = _vc.gameViews();
     engine::CanvasGroup* panel = _vc.uiViews().levelCompleteView();
@@ -220,6 +226,7 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
                 player.enableHitStop = false;
                 player.disableBackInput = true;
                 player.OnGoal();
+                ++_tally.goals;
             }
             if (goaled)
                 _rule->CompleteLevel();
@@ -232,14 +239,18 @@ void Presenter::ManualFixedUpdate(float fixedDeltaTime) {
     player.AddForce(player.CalcCurrentBuoyancy());
     player.ManualFixedUpdate(fixedDeltaTime);
 
-    if (player.enteredWaterJust())
+    if (player.enteredWaterJust()) {
+        ++_tally.splashes;
         _coDelegator.Start(_playerSplashFxPlayer->CoPlay(player.rigidbodyPosition()));
+    }
 
     for (HumanView* human : level->hitHumans()) {
         _coDelegator.Start(_humanDieFxPlayer->CoPlay(
             human->currentPosition() + Vec3{0.0f, 0.0f, DeathFxForward}, human->color));
         player.Draw(human->color, human->positionOnHit());
         trail.AddColor(human->color);
+        ++_tally.kills;
+        ++_tally.killsThisLevel;
     }
 
     if (player.justExitFloor() && !player.onFloor())

@@ -26,6 +26,17 @@ namespace game {
 
 class Presenter : public IPresenter {
 public:
+    /// What has happened in play so far, counted for the components that watch the game beside
+    /// it (sound, readouts); each count only grows, except those of the current level.
+    struct Tally {
+        int kills = 0;          ///< people killed by the ball
+        int killsThisLevel = 0; ///< of them, in the level set up last
+        int splashes = 0;       ///< the ball entering water
+        int goals = 0;          ///< the ball reaching a goal
+        int completed = 0;      ///< levels won
+        int failed = 0;         ///< levels lost
+    };
+
     static constexpr int SplashPoolSize = 2;
     static constexpr int HumanDiePoolSize = 5;
     static constexpr float StartWait = 1.0f;
@@ -66,6 +77,9 @@ public:
     const CameraTracker& camera() const { return *_camera; }
     const FxPlayer& splashFxPlayer() const { return *_playerSplashFxPlayer; }
     const FxPlayer& humanDieFxPlayer() const { return *_humanDieFxPlayer; }
+    const Tally& tally() const { return _tally; }
+    /// True while the fail routine runs (from the loss until the level is disposed).
+    bool failing() const { return _failing; }
 
 private:
     /// What identifies one version of a content file.
@@ -89,6 +103,8 @@ private:
     bool _setupLevel = false;
     bool _started = false;
     bool _readyRun = false;
+    bool _failing = false;
+    Tally _tally;
     engine::Ref<LevelView> _level;
     /// Levels refused at set-up, by template path, with their file's stamp then (none: no file).
     std::map<std::string, std::optional<FileStamp>> _refused;

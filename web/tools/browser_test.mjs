@@ -1,7 +1,8 @@
 // The browser test of the web build: serves the site folder on localhost and drives headless
 // Chromium at a phone's viewport with touch. Checks that the page loads and frames advance at
 // the canvas size the page asks for (also after turning the phone), that a touch drag reaches
-// the engine's input where the finger is, that a hidden page pauses the game, that a page
+// the engine's input where the finger is and starts the page's sound, that a hidden page pauses
+// the game and suspends its sound, that a page
 // without WebGL2 says so, that the loading line counts the download, that no console error
 // appears, and that the canvas shows a picture. Prints the time to the first frame and the
 // frame rate.
@@ -106,6 +107,20 @@ async function main() {
       hasTouch: true,
     });
     const page = await context.newPage();
+    // A phone's browser starts a page's audio suspended until a touch; headless Chromium lets it
+    // run at once. As on a phone, every audio context here starts suspended.
+    await page.addInitScript(() => {
+      const Real = window.AudioContext || window.webkitAudioContext;
+      if (!Real) return;
+      class HeldUntilTouched extends Real {
+        constructor(...args) {
+          super(...args);
+          this.suspend();
+        }
+      }
+      window.AudioContext = HeldUntilTouched;
+      window.webkitAudioContext = HeldUntilTouched;
+    });
     const errors = [];
     page.on("console", (m) => {
       if (m.type() === "error") errors.push(m.text());
@@ -160,6 +175,16 @@ async function main() {
     const f1 = (await status(page)).frames, fps = ((f1 - f0) * 1000) / (Date.now() - t0);
     check(f1 - f0 >= 3, `frames advance: ${f1 - f0} in 3 s, ${fps.toFixed(1)} fps`);
 
+
+    const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext
+      ? Module.SDL2.audioContext.state : "no audio context"));
+    const audioBecomes = async (state) => {
+      for (let i = 0; i < 50 && (await audioState()) !== state; ++i) await page.waitForTimeout(20);
+      return audioState();
+    };
+    const beforeTap = await audioState();
+    check(beforeTap === "suspended", `before a touch the page's audio context waits: ${beforeTap}`);
+
     // A touch drag: the engine holds one touch, where the finger is (pixels, origin bottom-left).
     const cdp = await context.newCDPSession(page);
     const touch = (type, x, y) =>
@@ -180,6 +205,8 @@ async function main() {
     await frames(page, 3);
     s = await status(page);
     check(s.touches.length === 0, "the lifted finger leaves the input");
+    const afterTap = await audioBecomes("running");
+    check(afterTap === "running", `after a touch the page's audio context runs: ${afterTap}`);
 
     // The page hidden (a background tab, the phone locked) pauses; shown again, it resumes.
     const setHidden = (hidden) =>
@@ -191,9 +218,13 @@ async function main() {
     await setHidden(true);
     await frames(page, 1);
     check((await status(page)).paused, "a hidden page pauses the game");
+    const hiddenAudio = await audioBecomes("suspended");
+    check(hiddenAudio === "suspended", `a hidden page suspends its audio context: ${hiddenAudio}`);
     await setHidden(false);
     await frames(page, 1);
     check(!(await status(page)).paused, "shown again, the game resumes");
+    const shownAudio = await audioBecomes("running");
+    check(shownAudio === "running", `shown again, its audio context runs: ${shownAudio}`);
 
     // The picture: not one flat colour.
     const png = await page.locator("canvas").screenshot();

@@ -95,7 +95,9 @@ if [ ! -f "$prefix/.built-bullet" ]; then
     -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_SHARED_LIBS=OFF &
   builds+=($!)
 fi
-if [ ! -f "$prefix/.built-sdl2" ]; then
+# SDL2 is built with its audio (emscripten's Web Audio backend). The stamp names that: a cache
+# whose SDL2 was built without audio has only .built-sdl2, so it is built again.
+if [ ! -f "$prefix/.built-sdl2-audio" ]; then
   src="$(fetch_source libsdl2)"
   # The recorded answers of SDL's configure checks, for the versions they were recorded with.
   checks=()
@@ -106,9 +108,9 @@ if [ ! -f "$prefix/.built-sdl2" ]; then
     fi
     ;;
   esac
-  build_cmake sdl2 "$src" "${checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-    -DSDL_HIDAPI=OFF -DSDL_FILE=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF &
+  build_cmake sdl2-audio "$src" "${checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_AUDIO=ON -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
+    -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF -DSDL_FILE=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF &
   builds+=($!)
 fi
 if [ ! -f "$prefix/.built-googletest" ]; then

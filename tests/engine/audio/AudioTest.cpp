@@ -350,4 +350,91 @@ TEST_F(AudioSourceTest, ClipAssetReadsItsWavAndReportsABadOne) {
     std::filesystem::remove_all(root);
 }
 
+/// A full-scale sine of `frames` frames at `hz`, at 8000 Hz.
+std::vector<float> Sine(int frames, float hz, float amplitude = 1.0f) {
+    std::vector<float> v(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        v[static_cast<size_t>(i)] = amplitude * std::sin(6.2831853f * hz * static_cast<float>(i) / 8000.0f);
+    return v;
+}
+
+TEST_F(AudioSourceTest, ThirtyTwoSoundsStartedInOneFrameNeverClipAndKeepTheirShape) {
+    CapturingOutput out;
+    out.framesPerCall = 400;
+    app->SetAudioOutput(&out);
+    auto clip = Clip(Sine(8000, 200.0f));
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 32; ++i) {
+        sources.push_back(Source(clip));
+        sources.back()->Play();
+    }
+    Step(10);
+    ASSERT_EQ(out.mixed.size(), 8000u);
+    float peak = 0.0f;
+    for (float v : out.mixed)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_LE(peak, AudioMixer::Ceiling);
+    EXPECT_GT(peak, 0.9f) << "the limiter keeps the mix loud, only not beyond full scale";
+    // Cut off at full scale, the sum of 32 sines would be a square wave: every sample whose
+    // ideal value is well above full scale flattened to the same ±1. Limited, the output keeps
+    // the sine's shape: out / ideal is the limiter's gain, and it barely moves over a cycle.
+    int flat = 0;
+    float lowGain = 1.0f, highGain = 0.0f;
+    for (size_t i = 2 * 400; i < out.mixed.size(); i += 2) { // after the first call's attack
+        const float ideal = 32.0f * clip->data()[i / 2];
+        if (std::fabs(out.mixed[i]) >= AudioMixer::Ceiling) ++flat;
+        if (std::fabs(ideal) > 4.0f) {
+            lowGain = std::min(lowGain, out.mixed[i] / ideal);
+            highGain = std::max(highGain, out.mixed[i] / ideal);
+        }
+    }
+    EXPECT_LT(flat, 3600 / 5) << "samples stuck at full scale";
+    EXPECT_LT(highGain - lowGain, 0.1f * highGain) << "gain from " << lowGain << " to " << highGain;
+    app->SetAudioOutput(nullptr);
+}
+
+TEST_F(AudioSourceTest, MasterVolumeScalesTheMixAndZeroIsSilenceWhileSourcesStillEnd) {
+    CapturingOutput out;
+    app->SetAudioOutput(&out);
+    auto* s = Source(Clip(std::vector<float>(150, 0.5f)));
+    s->Play();
+    scene().System<AudioSystem>().SetVolume(0.5f);
+    Step();
+    EXPECT_FLOAT_EQ(out.mixed[0], 0.25f);
+    scene().System<AudioSystem>().SetVolume(0.0f);
+    Step();
+    for (size_t i = 200; i < out.mixed.size(); ++i)
+        ASSERT_EQ(out.mixed[i], 0.0f) << i;
+    EXPECT_FALSE(s->isPlaying()) << "muted, the clip still ends on time";
+    scene().System<AudioSystem>().SetVolume(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(scene().System<AudioSystem>().volume(), 0.0f);
+    app->SetAudioOutput(nullptr);
+}
+
+TEST_F(AudioSourceTest, PitchChangesSpeedAndLength) {
+    struct Case {
+        float pitch;
+        int framesPlayed; // of a 400-frame clip in 8000 Hz output
+    };
+    for (Case c : {Case{1.0f, 400}, Case{2.0f, 200}, Case{0.5f, 800}}) {
+        CapturingOutput out;
+        out.framesPerCall = 1000;
+        app->SetAudioOutput(&out);
+        std::vector<float> ramp(400);
+        for (size_t i = 0; i < ramp.size(); ++i)
+            ramp[i] = 0.001f * static_cast<float>(i + 1);
+        auto* s = Source(Clip(ramp));
+        s->pitch = c.pitch;
+        s->Play();
+        Step();
+        int played = 0;
+        for (size_t i = 0; i < out.mixed.size(); i += 2)
+            if (out.mixed[i] != 0.0f) ++played;
+        EXPECT_NEAR(played, c.framesPlayed, 2) << "pitch " << c.pitch;
+        EXPECT_NEAR(out.mixed[20], 0.001f * (1.0f + 10.0f * c.pitch), 0.0005f) << "pitch " << c.pitch;
+        app->SetAudioOutput(nullptr);
+        scene().Destroy(&s->sceneObject());
+    }
+}
+
 } // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The level-complete panel's count of the people painted (killed) in the level just won,
+// "1 PERSON PAINTED" or "N PEOPLE PAINTED"; it sits on the panel, so it shows with it.
+#include "core/Component.h"
+#include "core/Ref.h"
+#include "resources/FieldList.h"
+#include "ui/Text.h"
+
+#include <string>
+
+namespace game {
+
+class GameScene;
+
+class PaintedCount : public engine::Component {
+public:
+    int count() const { return _count; }
+
+    void Awake() override;
+    void Update() override;
+
+    static void DeclareFields(engine::FieldList<PaintedCount>& f);
+
+private:
+    engine::Ref<GameScene> _gameScene;
+    engine::Ref<engine::Text> _text;
+    std::string _one = " PERSON PAINTED";
+    std::string _many = " PEOPLE PAINTED";
+    int _count = -1;
+    std::string _line;
+};
+
+} // namespace game
