@@ -101,6 +101,7 @@ void LayeredBroadphase::MarkMoved(Proxy& p) {
 btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
                                                   void* userPtr, int collisionFilterGroup,
                                                   int collisionFilterMask, btDispatcher*) {
+    Set& s = SetFor(collisionFilterGroup);
     auto* p = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
     if (_freeIds.empty()) {
         p->m_uniqueId = _nextId++;
@@ -108,10 +109,6 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
         p->m_uniqueId = _freeIds.back();
         _freeIds.pop_back();
     }
-    // No group: no filter lets it meet anything, and queries pass it by (a body without
-    // solids). It stays out of the trees, so its moves cost nothing.
-    if (collisionFilterGroup == 0) return p;
-    Set& s = SetFor(collisionFilterGroup);
     p->set = &s;
     s.masks |= collisionFilterMask;
     btDbvtVolume loose = btDbvtVolume::FromMM(aabbMin, aabbMax);
@@ -124,11 +121,6 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
 
 void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     auto* p = static_cast<Proxy*>(proxy);
-    if (!p->leaf) { // out of the trees: never in a pair
-        _freeIds.push_back(p->m_uniqueId);
-        delete p;
-        return;
-    }
     _pairs.removeOverlappingPairsContainingProxy(p, dispatcher);
     p->set->tree.remove(p->leaf);
     if (p->stamp == _step) {
@@ -148,11 +140,6 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
 void LayeredBroadphase::LooseBoxOf(const btBroadphaseProxy* proxy, btVector3& looseMin,
                                    btVector3& looseMax) const {
     const auto& p = *static_cast<const Proxy*>(proxy);
-    if (!p.leaf) { // out of the trees: no move needs to reach the broadphase
-        looseMin = btVector3(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
-        looseMax = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-        return;
-    }
     looseMin = p.leaf->volume.Mins();
     looseMax = p.leaf->volume.Maxs();
 }
@@ -163,8 +150,7 @@ void LayeredBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     btVector3 move = lastMove;
     p.m_aabbMin = aabbMin;
     p.m_aabbMax = aabbMax;
-    if (!p.m_collisionFilterGroup) return; // out of the trees
-    ENGINE_ASSERT(p.leaf && p.set, "a moved proxy with a group is in a tree");
+    ENGINE_ASSERT(p.leaf && p.set, "a moved proxy is in a tree");
     btDbvtVolume tight = btDbvtVolume::FromMM(aabbMin, aabbMax);
     if (p.leaf->volume.Contain(tight)) return;
     // Stretch the box along the move so that steady walking refits it only now and then; a

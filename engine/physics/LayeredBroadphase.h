@@ -13,9 +13,6 @@
 // apart afterwards would leave a chain as deep as the tree has leaves (each insertion or
 // reinsertion near its old place keeps the shape), so a leaf found far deeper than log2 of its
 // tree's leaves when it is placed marks the tree, and the next pair search rebuilds it top-down.
-//
-// A proxy without a collision group (a body without solids) meets nothing and no query wants
-// it: it is in no tree, and its loose box is everything, so its owner never moves it here.
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
@@ -58,7 +55,7 @@ public:
     /// The box a proxy occupies in its tree: its bounds with room around them.
     void LooseBoxOf(const btBroadphaseProxy* proxy, btVector3& looseMin, btVector3& looseMax) const;
 
-    /// Trees in use: one per distinct collision group (none for proxies without a group).
+    /// Trees in use: one per distinct collision group.
     int groupCount() const { return int(_sets.size()); }
     /// The deepest leaf of any tree (the root is depth 0). Walks every tree: for tests and
     /// benchmarks, not for a step.
