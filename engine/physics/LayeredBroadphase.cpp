@@ -26,8 +26,8 @@ constexpr int DepthSlack = 8;
 
 /// optimizeTopDown's group size below which it merges bottom-up.
 constexpr int TopDownAllTheWay = 2;
-/// The whole tree is measured after a share of its leaves have been placed anew.
-constexpr int ChangesPerWalkDivisor = 8;
+/// The whole tree is measured once as many leaves as it holds (at least this many) have been
+/// placed anew since the last measure.
 constexpr int MinChangesPerWalk = 32;
 
 int DepthLimit(int leaves) {
@@ -178,9 +178,10 @@ void LayeredBroadphase::CheckDepth(const Proxy& p) {
             s.tooDeep = true;
             return;
         }
-    // A leaf placed above others pushes them deeper without being deep itself: now and then
-    // the whole tree is measured, a walk paid for by the placements since the last one.
-    if (++s.changes < std::max(MinChangesPerWalk, s.tree.m_leaves / ChangesPerWalkDivisor)) return;
+    // A placed leaf lands beside a leaf and is as deep as it, so this sees every chain that
+    // insertions grow; the tree's own incremental rotations move leaves without placing them,
+    // so now and then the whole tree is measured, a walk paid for by the placements since.
+    if (++s.changes < std::max(MinChangesPerWalk, s.tree.m_leaves)) return;
     s.changes = 0;
     s.tooDeep = btDbvt::maxdepth(s.tree.m_root) - 1 > limit;
 }
