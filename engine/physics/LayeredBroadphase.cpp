@@ -19,8 +19,9 @@ constexpr int RefitLookahead = 2;
 /// How far up a refitted leaf looks for an ancestor that already holds its new box.
 constexpr int InPlaceLevels = 3;
 /// A leaf deeper than this many times log2 of its tree's leaves (plus a little for small
-/// trees) marks the tree for a rebuild. Incremental insertion of scattered boxes stays within
-/// two to three times; a chain of boxes inserted at one point is hundreds of times deeper.
+/// trees) marks the tree for a rebuild. A crowd inserted row by row where it stands comes near
+/// this (a rebuild then costs once and leaves it far shallower); a chain of boxes inserted at one
+/// point is as deep as it has leaves.
 constexpr int DepthFactor = 4;
 constexpr int DepthSlack = 8;
 
@@ -246,7 +247,6 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         // lie on one another, the very case that calls for a rebuild.
         s->tree.optimizeTopDown(TopDownAllTheWay);
         s->tooDeep = false;
-        ++_rebuilds;
     }
     if (!_moved.empty()) {
         for (Proxy* p : _moved)

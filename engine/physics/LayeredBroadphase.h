@@ -12,7 +12,8 @@
 // A tree stays shallow however its proxies arrive: objects created at one point and moved
 // apart afterwards would leave a chain as deep as the tree has leaves (each insertion or
 // reinsertion near its old place keeps the shape), so a leaf found far deeper than log2 of its
-// tree's leaves when it is placed marks the tree, and the next pair search rebuilds it top-down.
+// tree's leaves when it is placed (or when the whole tree is measured, now and then) marks the
+// tree, and the next pair search rebuilds it top-down.
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
@@ -60,8 +61,6 @@ public:
     /// The deepest leaf of any tree (the root is depth 0). Walks every tree: for tests and
     /// benchmarks, not for a step.
     int deepestLeaf() const;
-    /// Trees rebuilt because a leaf was placed too deep, since creation.
-    int rebuildCount() const { return _rebuilds; }
 
 private:
     struct Proxy;
@@ -82,7 +81,6 @@ private:
     btAlignedObjectArray<const btDbvtNode*> _stack; // tree walks of pair searches and ray tests
     int _nextId = 1;
     int _step = 0;
-    int _rebuilds = 0;
 };
 
 } // namespace engine::physics
