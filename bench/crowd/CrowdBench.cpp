@@ -3,7 +3,10 @@
 // step (behaviour, motions, animators, physics and contact events; nothing drawn). Reports µs
 // per frame, heap allocations per frame, and allocations in steady frames (frames in which no
 // person changed state). The same crowd waiting for the ball (standing and walking) is the
-// steady case of a level before the ball arrives.
+// steady case of a level before the ball arrives. People are built where they stand, as a
+// level's loader places them; the fleeing crowd is also measured built at the template's origin
+// and moved afterwards, which would leave the broadphase a chain without its depth guard
+// (broadphase_depth reports its deepest leaf).
 #include "Views/TriggerHandler.h"
 #include "core/Random.h"
 #include "core/Scene.h"
@@ -14,6 +17,7 @@
 #include "game/LevelView.h"
 #include "game/PlayerView.h"
 #include "physics/BoxCollider.h"
+#include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
 #include "physics/SphereCollider.h"
 #include "resources/Resources.h"
@@ -24,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace engine;
@@ -36,7 +41,7 @@ struct Crowd {
     std::vector<HumanView*> people;
     Rigidbody* ball = nullptr;
 
-    explicit Crowd(int n, bool flee = true) {
+    explicit Crowd(int n, bool flee = true, bool builtInPlace = true) {
         Resources::SetContentRoot(ROLLPAINT_CONTENT_DIR);
         Random::InitState(7);
         game::CrowdLayers::Apply();
@@ -64,9 +69,14 @@ struct Crowd {
         for (int i = 0; i < n; ++i) {
             // A row is a group: a person looks for neighbours among its group only.
             if (i % perRow == 0) row = scene.CreateObject("Row", &crowd->transform());
+            // Rows 2.5 apart, 2.5 across: most stand alone, none closer than 2.
+            Vec3 spot{float(i % perRow) * 2.5f - 24.0f, 0, float(i / perRow) * 2.5f};
+            // Built in place: placed before its components wake, so its colliders join the
+            // world where it stands.
+            std::optional<Scene::WakeBatch> batch;
+            if (builtInPlace) batch.emplace(scene);
             SceneObject* p = person->Instantiate(scene, &row->transform());
-            // Rows 1.6 apart, 2.5 across: most stand alone, none closer than 2.
-            p->transform().SetPosition({float(i % perRow) * 2.5f - 24.0f, 0, float(i / perRow) * 2.5f});
+            p->transform().SetPosition(spot);
             people.push_back(p->GetComponent<HumanView>());
         }
         SceneObject* b = scene.CreateObject("Ball");
@@ -104,8 +114,8 @@ struct Crowd {
     }
 };
 
-void RunFrames(benchmark::State& state, bool flee) {
-    Crowd crowd(int(state.range(0)), flee);
+void RunFrames(benchmark::State& state, bool flee, bool builtInPlace = true) {
+    Crowd crowd(int(state.range(0)), flee, builtInPlace);
     std::vector<HumanView::State> states(crowd.people.size());
     crowd.SnapshotChanges(states);
     uint64_t allocations = 0, steadyAllocations = 0;
@@ -135,11 +145,17 @@ void RunFrames(benchmark::State& state, bool flee) {
     state.counters["state_changes_per_frame"] = double(changes) / double(frames);
     state.counters["allocs_per_steady_frame"] =
         steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0.0;
+    PhysicsWorld& world = crowd.app->scene().System<PhysicsWorld>();
+    state.counters["broadphase_depth"] = double(world.broadphaseDepth());
 }
 
 /// Everyone flees: motions start every frame somewhere in the crowd.
 void BM_FleeingCrowdFrame(benchmark::State& state) {
     RunFrames(state, true);
+}
+/// Everyone flees, the crowd built at the template's origin and moved into place afterwards.
+void BM_FleeingCrowdBuiltAtOriginFrame(benchmark::State& state) {
+    RunFrames(state, true, false);
 }
 /// The crowd before the ball comes: people standing together or walking, no motion starting.
 void BM_WaitingCrowdFrame(benchmark::State& state) {
@@ -157,6 +173,12 @@ int main(int argc, char** argv) {
             ->Arg(people)
             ->Unit(benchmark::kMicrosecond)
             ->Iterations(n > 0 ? n : 300);
+        if (people >= 1000)
+            benchmark::RegisterBenchmark("BM_FleeingCrowdBuiltAtOriginFrame",
+                                         BM_FleeingCrowdBuiltAtOriginFrame)
+                ->Arg(people)
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(n > 0 ? n : 300);
         benchmark::RegisterBenchmark("BM_WaitingCrowdFrame", BM_WaitingCrowdFrame)
             ->Arg(people)
             ->Unit(benchmark::kMicrosecond)

@@ -2,6 +2,8 @@
 
 #include "core/Assert.h"
 
+#include <algorithm>
+
 namespace engine::physics {
 
 namespace {
@@ -16,6 +18,25 @@ constexpr btScalar MaxStretch = 1.0f;
 constexpr int RefitLookahead = 2;
 /// How far up a refitted leaf looks for an ancestor that already holds its new box.
 constexpr int InPlaceLevels = 3;
+/// A leaf deeper than this many times log2 of its tree's leaves (plus a little for small
+/// trees) marks the tree for a rebuild. A crowd inserted row by row where it stands comes near
+/// this (a rebuild then costs once and leaves it far shallower); a chain of boxes inserted at one
+/// point is as deep as it has leaves.
+constexpr int DepthFactor = 4;
+constexpr int DepthSlack = 8;
+
+/// optimizeTopDown's group size below which it merges bottom-up.
+constexpr int TopDownAllTheWay = 2;
+/// The whole tree is measured once as many leaves as it holds (at least this many) have been
+/// placed anew since the last measure.
+constexpr int MinChangesPerWalk = 32;
+
+int DepthLimit(int leaves) {
+    int log2 = 0;
+    while ((1 << log2) < leaves && log2 < 30)
+        ++log2;
+    return DepthFactor * log2 + DepthSlack;
+}
 
 } // namespace
 
@@ -33,6 +54,8 @@ struct LayeredBroadphase::Set {
     int group;
     int masks = 0; // union of its proxies' masks: who may want to meet this group
     bool refitted = false;
+    bool tooDeep = false; // a leaf was placed far too deep: rebuild before the next pair search
+    int changes = 0;      // leaves placed since the tree's depth was last measured
     btDbvt tree;
 };
 
@@ -92,6 +115,7 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
     btDbvtVolume loose = btDbvtVolume::FromMM(aabbMin, aabbMax);
     loose.Expand(btVector3(Margin, Margin, Margin));
     p->leaf = s.tree.insert(loose, p);
+    CheckDepth(*p);
     MarkMoved(*p);
     return p;
 }
@@ -140,8 +164,34 @@ void LayeredBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     if (!RefitInPlace(*p.leaf, tight)) {
         p.set->tree.update(p.leaf, tight);
         p.set->refitted = true;
+        CheckDepth(p);
     }
     MarkMoved(p);
+}
+
+void LayeredBroadphase::CheckDepth(const Proxy& p) {
+    // The walk up costs what the proxy's next pair search costs anyway, and stops at the limit.
+    Set& s = *p.set;
+    if (s.tooDeep) return;
+    int limit = DepthLimit(s.tree.m_leaves), depth = 0;
+    for (const btDbvtNode* n = p.leaf->parent; n; n = n->parent)
+        if (++depth > limit) {
+            s.tooDeep = true;
+            return;
+        }
+    // A placed leaf lands beside a leaf and is as deep as it, so this sees every chain that
+    // insertions grow; the tree's own incremental rotations move leaves without placing them,
+    // so now and then the whole tree is measured, a walk paid for by the placements since.
+    if (++s.changes < std::max(MinChangesPerWalk, s.tree.m_leaves)) return;
+    s.changes = 0;
+    s.tooDeep = btDbvt::maxdepth(s.tree.m_root) - 1 > limit;
+}
+
+int LayeredBroadphase::deepestLeaf() const {
+    int deepest = 0;
+    for (const auto& s : _sets)
+        if (s->tree.m_root) deepest = std::max(deepest, btDbvt::maxdepth(s->tree.m_root) - 1);
+    return deepest;
 }
 
 bool LayeredBroadphase::RefitInPlace(btDbvtNode& leaf, const btDbvtVolume& volume) {
@@ -190,6 +240,14 @@ void LayeredBroadphase::FindPairs(Proxy& p) {
 }
 
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    for (auto& s : _sets) {
+        if (!s->tooDeep) continue;
+        // Leaves keep their nodes, so proxies keep their leaves; only inner nodes are made anew.
+        // Split all the way down: Bullet's bottom-up merge of small groups chains boxes that
+        // lie on one another, the very case that calls for a rebuild.
+        s->tree.optimizeTopDown(TopDownAllTheWay);
+        s->tooDeep = false;
+    }
     if (!_moved.empty()) {
         for (Proxy* p : _moved)
             FindPairs(*p);

@@ -8,6 +8,12 @@
 // box and marks the proxy. A pair exists while the loose boxes of two proxies overlap and the
 // pair cache's filter accepts it; the narrowphase decides whether they touch. Only moved proxies
 // look for new pairs or lose old ones, so objects at rest cost nothing per step.
+//
+// A tree stays shallow however its proxies arrive: objects created at one point and moved
+// apart afterwards would leave a chain as deep as the tree has leaves (each insertion or
+// reinsertion near its old place keeps the shape), so a leaf found far deeper than log2 of its
+// tree's leaves when it is placed (or when the whole tree is measured, now and then) marks the
+// tree, and the next pair search rebuilds it top-down.
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
@@ -52,6 +58,9 @@ public:
 
     /// Trees in use: one per distinct collision group.
     int groupCount() const { return int(_sets.size()); }
+    /// The deepest leaf of any tree (the root is depth 0). Walks every tree: for tests and
+    /// benchmarks, not for a step.
+    int deepestLeaf() const;
 
 private:
     struct Proxy;
@@ -59,6 +68,9 @@ private:
 
     Set& SetFor(int group);
     void MarkMoved(Proxy& p);
+    /// Marks the proxy's tree for a rebuild when its leaf sits far deeper than a balanced
+    /// tree's leaves would.
+    static void CheckDepth(const Proxy& p);
     void FindPairs(Proxy& p);
     static bool RefitInPlace(btDbvtNode& leaf, const btDbvtVolume& volume);
 

@@ -25,6 +25,7 @@ WorldImpl::WorldImpl() {
     nextPairs.reserve(Pairs);
     events.reserve(2 * Pairs);
     receivers.reserve(16);
+    CompoundAlgorithm::Register(dispatcher, compoundPairs, swappedCompoundPairs);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Objects are added with the filters of the matrix as it stands now.
     matrixVersion = Physics::matrixVersion();
@@ -60,6 +61,10 @@ size_t PhysicsWorld::colliderCount() const {
 }
 size_t PhysicsWorld::touchingPairCount() const {
     return _impl->pairs.size();
+}
+
+int PhysicsWorld::broadphaseDepth() const {
+    return _impl->broadphase.deepestLeaf();
 }
 
 void PhysicsWorld::SyncTransforms() {

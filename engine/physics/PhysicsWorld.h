@@ -53,6 +53,9 @@ public:
     size_t colliderCount() const;
     /// Collider pairs touching after the last step.
     size_t touchingPairCount() const;
+    /// The deepest leaf of the broadphase's trees (the root is 0). Walks them all: for tests
+    /// and benchmarks.
+    int broadphaseDepth() const;
 
 private:
     friend class Collider;

@@ -7,6 +7,7 @@
 // PhysicsQueries.cpp.
 #include "Collider.h"
 #include "Collision.h"
+#include "CompoundAlgorithm.h"
 #include "DynamicsWorld.h"
 #include "EntryArena.h"
 #include "LayeredBroadphase.h"
@@ -135,7 +136,9 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 struct WorldImpl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{CompoundAlgorithm::ConfigurationInfo()};
+    /// Compound pairs without heap memory (registered with the dispatcher at set-up).
+    CompoundAlgorithm::CreateFunc compoundPairs, swappedCompoundPairs;
     btCollisionDispatcher dispatcher{&config};
     LayeredBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

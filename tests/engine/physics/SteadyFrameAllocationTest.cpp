@@ -24,10 +24,25 @@ struct Walker : Component {
 
 /// Hears every trigger event, as the game's views and bodies do.
 struct Listener : Component {
-    static inline long heard = 0;
-    void OnTriggerEnter(Collider&) override { ++heard; }
+    static inline long heard = 0, entered = 0, exited = 0;
+    void OnTriggerEnter(Collider&) override {
+        ++heard;
+        ++entered;
+    }
     void OnTriggerStay(Collider&) override { ++heard; }
-    void OnTriggerExit(Collider&) override { ++heard; }
+    void OnTriggerExit(Collider&) override {
+        ++heard;
+        ++exited;
+    }
+};
+
+/// Paces along x, neighbours in opposite phase: they close in on one another and part again.
+struct Pacer : Component {
+    int frame = 0;
+    void Update() override {
+        float dx = ((frame++ / 30) % 2 == 0) ? 0.03f : -0.03f;
+        transform().SetPosition(transform().position() + Vec3(dx, 0, 0));
+    }
 };
 
 /// Sends the ball back to the start every 60 steps, so that it keeps meeting the crowd.
@@ -91,6 +106,52 @@ protected:
         ball->sceneObject().AddComponent<Roller>()->body = rb;
     }
 };
+
+// Trigger pairs that start and end every few frames, between people's body triggers and their
+// neighbours' solids built as compounds (a solid off the body's centre and a foot, as pins
+// have), and between the triggers themselves.
+TEST_F(SteadyFrameAllocationTest, TriggerPairsStartingAndEndingAllocateNothing) {
+    constexpr int SolidLayer = 3, TriggerLayer = 5, People = 24;
+    for (int a = 0; a < Physics::LayerCount; ++a)
+        for (int b = 0; b < Physics::LayerCount; ++b)
+            Physics::IgnoreLayerCollision(a, b, true);
+    Physics::IgnoreLayerCollision(TriggerLayer, SolidLayer, false);
+    Physics::IgnoreLayerCollision(TriggerLayer, TriggerLayer, false);
+    for (int i = 0; i < People; ++i) {
+        SceneObject* p = Create("Person");
+        p->SetLayer(SolidLayer);
+        // 1.6 apart: apart at rest, overlapping when two neighbours step towards each other.
+        p->transform().SetPosition({float(i) * 1.6f, 0, 0});
+        auto* solid = p->AddComponent<CapsuleCollider>();
+        solid->SetRadius(0.25f);
+        solid->SetHeight(1.6f);
+        solid->SetCenter({0, 0.9f, 0});
+        p->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        p->AddComponent<Pacer>()->frame = (i % 2) * 30;
+        SceneObject* foot = Create("Foot", p);
+        foot->SetLayer(SolidLayer);
+        foot->AddComponent<BoxCollider>()->SetSize({0.3f, 0.1f, 0.3f});
+        SceneObject* bodyTrigger = Create("BodyTrigger", p);
+        bodyTrigger->SetLayer(TriggerLayer);
+        auto* bt = bodyTrigger->AddComponent<CapsuleCollider>();
+        bt->SetRadius(0.4f);
+        bt->SetCenter({0, 0.9f, 0});
+        bt->SetIsTrigger(true);
+        bodyTrigger->AddComponent<Listener>();
+    }
+    Step(240); // warm-up: pools, pair caches and lists reach this scene's sizes
+    Listener::heard = Listener::entered = Listener::exited = 0;
+    uint64_t allocations = 0;
+    {
+        support::CountAllocations counting;
+        Step(240);
+        allocations = counting.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    // Pairs did start and end while counting, with solids and with other triggers.
+    EXPECT_GT(Listener::entered, People);
+    EXPECT_GT(Listener::exited, People);
+}
 
 TEST_F(SteadyFrameAllocationTest, CrowdFramesAllocateNothing) {
     BuildCrowd(60);
