@@ -41,15 +41,22 @@ struct Surface {
         Color c = tint * vertexColor;
         return texture ? c * texture->Sample(TexCoord(uv)) : c;
     }
-    /// Whether blending the pixel would leave it unchanged: a transparent sample (every texel it
-    /// reads has alpha 0) of finite colour blends to exactly the colour already there.
-    bool LeavesUnchanged(Vec2 uv, Color vertexColor) const {
-        if (!skipsTransparent) return false;
-        Vec2 t = TexCoord(uv);
-        if (!std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(vertexColor.r) ||
-            !std::isfinite(vertexColor.g) || !std::isfinite(vertexColor.b) || !std::isfinite(vertexColor.a))
+    /// Shades the pixel into `out`, or returns false where blending would leave it unchanged: a
+    /// transparent sample (every texel it reads has alpha 0) of finite colour blends to exactly
+    /// the colour already there.
+    bool ShadeVisible(Vec2 uv, Color vertexColor, Color& out) const {
+        if (!skipsTransparent) {
+            out = Shade(uv, vertexColor);
+            return true;
+        }
+        const Vec2 t = TexCoord(uv);
+        const Texture::SampleTexels at = texture->Locate(t);
+        if (std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(vertexColor.r) &&
+            std::isfinite(vertexColor.g) && std::isfinite(vertexColor.b) && std::isfinite(vertexColor.a) &&
+            !visible.Touches(at))
             return false;
-        return !visible.Touches(texture->Locate(t));
+        out = tint * vertexColor * texture->Blend(at);
+        return true;
     }
 };
 
@@ -136,9 +143,10 @@ void Rasterize(ScreenVertex a, ScreenVertex b, ScreenVertex c, bool doubleSided,
             float la = wa / area, lb = wb / area, lc = wc / area;
             Vec2 uv = a.uv * la + b.uv * lb + c.uv * lc;
             Color vc = a.color * la + b.color * lb + c.color * lc;
-            if (s.LeavesUnchanged(uv, vc)) continue;
+            Color shaded;
+            if (!s.ShadeVisible(uv, vc, shaded)) continue;
             Plot(pixels + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4,
-                 s.Shade(uv, vc), s.blended);
+                 shaded, s.blended);
         }
     }
 }

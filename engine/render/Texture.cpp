@@ -235,7 +235,10 @@ Texture::SampleTexels Texture::Locate(Vec2 uv) const {
 }
 
 Color Texture::Sample(Vec2 uv) const {
-    const SampleTexels at = Locate(uv);
+    return Blend(Locate(uv));
+}
+
+Color Texture::Blend(const SampleTexels& at) const {
     const uint8_t* texels = _mips[0].data();
     const auto w = static_cast<size_t>(_width);
     auto texel = [texels, w](int xi, int yi) {

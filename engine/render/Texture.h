@@ -64,6 +64,8 @@ public:
         float tx = 0.0f, ty = 0.0f;
     };
     SampleTexels Locate(Vec2 uv) const;
+    /// The colour of a located sample: Sample(uv) is Blend(Locate(uv)).
+    Color Blend(const SampleTexels& at) const;
     /// The smallest rectangle of level-0 texels holding every texel whose alpha is not 0; empty
     /// when all are transparent. A sample reading only texels outside it is transparent.
     struct TexelRect {
