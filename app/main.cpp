@@ -4,6 +4,7 @@
 #include "AppOptions.h"
 #include "AutoplayBot.h"
 #include "LevelWatcher.h"
+#include "core/EngineContext.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Time.h"
@@ -68,7 +69,16 @@ bool LoadScene(engine::Application& app, const AppOptions& o) {
     return false;
 }
 
+/// The bot's closing line: the same game gives the same hash, headless or rendered.
+void PrintStateHash() {
+    if (bot)
+        std::printf("[Autoplay] won %d, lost %d, state hash %016llx\n", bot->won(), bot->lost(),
+                    static_cast<unsigned long long>(bot->StateHash()));
+}
+
 int RunHeadless(engine::Application& app, const AppOptions& o) {
+    // Nothing draws: the rigs' bones stay unposed, and the game goes on the same.
+    engine::EngineContext::Current().animation.poseBonesWithoutRenderDevice = false;
     if (!LoadScene(app, o)) return 1;
     int frames = o.frames >= 0 ? o.frames : AppOptions::DefaultHeadlessFrames;
     LevelWatcher levels(app.scene());
@@ -86,9 +96,7 @@ int RunHeadless(engine::Application& app, const AppOptions& o) {
                       std::to_string(engine::Time::time()) + " s of game time, " +
                       std::to_string(levels.ended()) + " levels ended, in " +
                       std::to_string(static_cast<int>(ms)) + " ms");
-    if (bot)
-        std::printf("[Autoplay] won %d, lost %d, state hash %016llx\n", bot->won(), bot->lost(),
-                    static_cast<unsigned long long>(bot->StateHash()));
+    PrintStateHash();
     return 0;
 }
 
@@ -160,6 +168,7 @@ int RunScreenshot(engine::Application& app, const AppOptions& o) {
     engine::Log::Info("[Screenshot] " + o.screenshot + ": " + std::to_string(o.width) + " x " +
                       std::to_string(o.height) + " after " + std::to_string(ran) + " frames on " +
                       context->renderer());
+    PrintStateHash();
     app.SetRenderDevice(nullptr);
     return 0;
 }

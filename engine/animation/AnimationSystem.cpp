@@ -1,6 +1,7 @@
 #include "AnimationSystem.h"
 
 #include "Animator.h"
+#include "core/EngineContext.h"
 
 namespace engine {
 
@@ -13,10 +14,12 @@ void AnimationSystem::Remove(Animator* animator) {
 }
 
 void AnimationSystem::Advance(float deltaTime) {
+    const EngineContext& context = EngineContext::Current();
+    const bool poseBones = context.devices.render || context.animation.poseBonesWithoutRenderDevice;
     // A walk that survives removal: an animator's root motion may enable or disable others
     // (through their hooks); one disabled meanwhile is not advanced, one enabled is.
-    _animators.ForEach([deltaTime](Animator* a) {
-        if (a->isActiveAndEnabled()) a->Update(deltaTime);
+    _animators.ForEach([deltaTime, poseBones](Animator* a) {
+        if (a->isActiveAndEnabled()) a->Advance(deltaTime, poseBones);
     });
 }
 

@@ -147,6 +147,8 @@ void Animator::Apply(LayerRun& run, const Request& r) const {
     run.fadeAdvances = 0;
     run.fadeFromRotation.resize(_bones.size());
     run.fadeFromPosition.resize(_bones.size());
+    // Unposed bones hold no pose to fade from; a fade only ever blends bones.
+    if (!_posingBones) return;
     for (size_t i = 0; i < _bones.size(); ++i) {
         SceneObject* bone = _bones[i].get();
         run.fadeFromRotation[i] = bone ? bone->transform().localRotation() : Quat::Identity();
@@ -154,10 +156,11 @@ void Animator::Apply(LayerRun& run, const Request& r) const {
     }
 }
 
-void Animator::Update(float deltaTime) {
+void Animator::Advance(float deltaTime, bool poseBones) {
     ENGINE_ASSERT(deltaTime >= 0.0f, "an animator advances by a time of zero or more");
     if (!EnsureReady()) return;
     deltaTime = std::isfinite(deltaTime) ? std::max(deltaTime, 0.0f) : 0.0f;
+    _posingBones = poseBones;
     for (LayerRun& run : _layers) {
         if (run.pending) {
             Request r = *run.pending;
@@ -181,7 +184,7 @@ void Animator::Update(float deltaTime) {
             run.time = run.nextTime;
             run.next = nullptr;
         }
-        Pose(run);
+        if (poseBones) Pose(run);
     }
 }
 

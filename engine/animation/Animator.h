@@ -69,7 +69,7 @@ public:
     /// Applies pending requests, then advances every layer by `deltaTime` seconds. The frame's
     /// animation phase calls it; the component's own per-frame Update() stays the empty one.
     using Component::Update;
-    void Update(float deltaTime);
+    void Update(float deltaTime) { Advance(deltaTime, true); }
 
     // ---- state queries ----
 
@@ -121,6 +121,8 @@ private:
         std::vector<Vec3> fadeFromPosition;
         std::optional<Request> pending;
     };
+    /// Update, with the bones posed or (`poseBones` false) only the root moved.
+    void Advance(float deltaTime, bool poseBones);
     /// Binds bones and starts the layers when the controller is new (lazily, from queries too).
     bool EnsureReady() const;
     const AnimatorState* Resolve(int layer, const std::string* name, int hash) const;
@@ -138,6 +140,7 @@ private:
     mutable std::vector<LayerRun> _layers;
     mutable std::vector<Ref<SceneObject>> _bones; // by index in the controller's bones()
     std::vector<Transform*> _posed;               // Pose's scratch: the bone of each curve
+    bool _posingBones = true;                     // in this advance
 
     friend class AnimationSystem;
     SlotHandle _animationSlot; // where the scene's AnimationSystem keeps it, while enabled

@@ -80,6 +80,13 @@ struct ResourceState {
     std::unordered_map<std::string, std::shared_ptr<Asset>> builtins;
 };
 
+/// How the animation phase poses rigs. Gameplay reads only an animator's own transform (root
+/// motion); its bones are for drawing. Off, an animator poses its bones only while a render
+/// device is set: a headless run of the game turns it off and keeps the same game.
+struct AnimationSettings {
+    bool poseBonesWithoutRenderDevice = true;
+};
+
 /// The application's output devices, not owned (Application::SetRenderDevice, SetAudioOutput).
 /// Layers below the runtime reach them here: null when none is set.
 struct OutputDevices {
@@ -134,6 +141,7 @@ public:
     ResourceState resources;
     ObjectRegistry objects;
     OutputDevices devices;
+    AnimationSettings animation;
     Scene* activeScene = nullptr;
     Application* application = nullptr;
 

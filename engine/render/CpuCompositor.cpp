@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -18,17 +19,44 @@ struct ScreenVertex {
 
 /// Texture lookup of one material: tiling and offset, then the unlit "_Scale" about the centre.
 struct Surface {
-    const Texture* texture;
+    const Texture* texture = nullptr;
     Color tint;
     Vec2 tiling, offset;
-    float scale;
-    bool blended;
+    float scale = 1.0f;
+    bool blended = false;
+    // Blended and textured with a finite tint: a pixel whose sample reads only transparent
+    // texels (outside `visible`) is left as it is, so it is not sampled at all.
+    bool skipsTransparent = false;
+    Texture::TexelRect visible;
+    // With a clamped texture whose visible texels keep off its edges: texture coordinates
+    // outside [visibleLo, visibleHi] read only transparent texels (a texel's margin kept).
+    bool bounded = false;
+    Vec2 visibleLo, visibleHi;
 
-    Color Shade(Vec2 uv, Color vertexColor) const {
+    Vec2 TexCoord(Vec2 uv) const {
         Vec2 t{uv.x * tiling.x + offset.x, uv.y * tiling.y + offset.y};
-        t = Vec2{0.5f, 0.5f} + (t - Vec2{0.5f, 0.5f}) / scale;
+        return Vec2{0.5f, 0.5f} + (t - Vec2{0.5f, 0.5f}) / scale;
+    }
+    Color Shade(Vec2 uv, Color vertexColor) const {
         Color c = tint * vertexColor;
-        return texture ? c * texture->Sample(t) : c;
+        return texture ? c * texture->Sample(TexCoord(uv)) : c;
+    }
+    /// Shades the pixel into `out`, or returns false where blending would leave it unchanged: a
+    /// transparent sample (every texel it reads has alpha 0) of finite colour blends to exactly
+    /// the colour already there.
+    bool ShadeVisible(Vec2 uv, Color vertexColor, Color& out) const {
+        if (!skipsTransparent) {
+            out = Shade(uv, vertexColor);
+            return true;
+        }
+        const Vec2 t = TexCoord(uv);
+        const Texture::SampleTexels at = texture->Locate(t);
+        if (std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(vertexColor.r) &&
+            std::isfinite(vertexColor.g) && std::isfinite(vertexColor.b) && std::isfinite(vertexColor.a) &&
+            !visible.Touches(at))
+            return false;
+        out = tint * vertexColor * texture->Blend(at);
+        return true;
     }
 };
 
@@ -44,6 +72,41 @@ void Plot(uint8_t* p, Color c, bool blended) {
 
 /// Fills pixels whose centres lie inside the triangle; shared edges go to exactly one side
 /// (top-left rule), so touching triangles never blend a seam twice.
+/// Narrows a triangle's pixel box to the part where its texture coordinates can reach the
+/// visible texels (the pixels outside it would be left unchanged), with two pixels to spare.
+/// Texture coordinates are affine in screen space under an orthographic camera.
+void NarrowToVisible(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const Surface& s,
+                     int& x0, int& x1, int& y0, int& y1) {
+    const Vec2 ta = s.TexCoord(a.uv), tb = s.TexCoord(b.uv), tc = s.TexCoord(c.uv);
+    // Screen offset per texture offset: P = [pb - pa, pc - pa] · [tb - ta, tc - ta]⁻¹.
+    const float e = tb.x - ta.x, f = tc.x - ta.x, g = tb.y - ta.y, h = tc.y - ta.y;
+    const float det = e * h - f * g;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return;
+    const float i00 = h / det, i01 = -f / det, i10 = -g / det, i11 = e / det;
+    const float px0 = b.x - a.x, px1 = c.x - a.x, py0 = b.y - a.y, py1 = c.y - a.y;
+    float minX = std::numeric_limits<float>::infinity(), maxX = -minX, minY = minX, maxY = -minX;
+    for (int k = 0; k < 4; ++k) {
+        const float du = ((k & 1) ? s.visibleHi.x : s.visibleLo.x) - ta.x;
+        const float dv = ((k & 2) ? s.visibleHi.y : s.visibleLo.y) - ta.y;
+        const float ku = i00 * du + i01 * dv, kv = i10 * du + i11 * dv; // weights of (pb - pa), (pc - pa)
+        const float x = a.x + px0 * ku + px1 * kv, y = a.y + py0 * ku + py1 * kv;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return;
+    constexpr float Spare = 2.0f;
+    x0 = std::max(x0, static_cast<int>(std::max(std::floor(minX - Spare), -1.0f)));
+    x1 = std::min(x1, static_cast<int>(std::min(std::ceil(maxX + Spare), 1.0e9f)));
+    y0 = std::max(y0, static_cast<int>(std::max(std::floor(minY - Spare), -1.0f)));
+    y1 = std::min(y1, static_cast<int>(std::min(std::ceil(maxY + Spare), 1.0e9f)));
+}
+
+bool IsFinite(const Color& c) {
+    return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
+}
+
 void Rasterize(ScreenVertex a, ScreenVertex b, ScreenVertex c, bool doubleSided, const Surface& s,
                RenderTexture& rt) {
     float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
@@ -59,6 +122,8 @@ void Rasterize(ScreenVertex a, ScreenVertex b, ScreenVertex c, bool doubleSided,
     int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
     int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
     int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+    if (s.bounded && IsFinite(a.color) && IsFinite(b.color) && IsFinite(c.color))
+        NarrowToVisible(a, b, c, s, x0, x1, y0, y1);
     auto edge = [](const ScreenVertex& p, const ScreenVertex& q, float x, float y) {
         return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
     };
@@ -78,10 +143,59 @@ void Rasterize(ScreenVertex a, ScreenVertex b, ScreenVertex c, bool doubleSided,
             float la = wa / area, lb = wb / area, lc = wc / area;
             Vec2 uv = a.uv * la + b.uv * lb + c.uv * lc;
             Color vc = a.color * la + b.color * lb + c.color * lc;
+            Color shaded;
+            if (!s.ShadeVisible(uv, vc, shaded)) continue;
             Plot(pixels + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4,
-                 s.Shade(uv, vc), s.blended);
+                 shaded, s.blended);
         }
     }
+}
+
+/// Whether drawing the item copies its texture's bytes: an opaque, untinted, unscaled texture
+/// as large as the target on a quad laid over the whole target, texel for pixel. A sample at a
+/// pixel's centre is then its texel give or take the corners' offset (a corner a thousandth of a
+/// pixel off, as the world transforms leave them, moves a weight by at most that much, a quarter
+/// of a byte's step), so every channel rounds back to the texel's own byte.
+bool CompositorCopiesTexels(const std::vector<ScreenVertex>& sv, const Mesh& mesh, const Surface& s,
+                            bool doubleSided, const RenderTexture& rt) {
+    const Texture* texture = s.texture;
+    if (s.blended || !texture || texture == &rt || texture->width() != rt.width() ||
+        texture->height() != rt.height() || texture->data(0).size() != rt.data(0).size())
+        return false;
+    if (!(s.tint == Color::White()) || !(s.tiling == Vec2{1, 1}) || !(s.offset == Vec2{0, 0}) ||
+        s.scale != 1.0f)
+        return false;
+    const auto& t = mesh.triangles();
+    if (sv.size() != 4 || t.size() != 6) return false;
+    for (const Color& c : mesh.colors())
+        if (!(c == Color::White())) return false;
+    // Each corner of the texture on the same corner of the target.
+    const float w = static_cast<float>(rt.width()), h = static_cast<float>(rt.height());
+    constexpr float Tolerance = 1e-3f; // pixels
+    int corners = 0;
+    for (const ScreenVertex& v : sv) {
+        if ((v.uv.x != 0.0f && v.uv.x != 1.0f) || (v.uv.y != 0.0f && v.uv.y != 1.0f)) return false;
+        if (std::fabs(v.x - v.uv.x * w) > Tolerance || std::fabs(v.y - v.uv.y * h) > Tolerance) return false;
+        corners |= 1 << (static_cast<int>(v.uv.x) + 2 * static_cast<int>(v.uv.y));
+    }
+    if (corners != 0xF) return false;
+    // Two triangles, both drawn, on either side of one diagonal: every pixel once.
+    int shared = 0;
+    Vec2 sharedUv[2];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 3; j < 6; ++j)
+            if (t[static_cast<size_t>(i)] == t[static_cast<size_t>(j)] && t[static_cast<size_t>(i)] >= 0 &&
+                t[static_cast<size_t>(i)] < 4 && shared++ < 2)
+                sharedUv[shared - 1] = sv[static_cast<size_t>(t[static_cast<size_t>(i)])].uv;
+    for (int k = 0; k < 6; k += 3) {
+        const auto a = static_cast<size_t>(t[static_cast<size_t>(k)]),
+                   b = static_cast<size_t>(t[static_cast<size_t>(k + 1)]),
+                   c = static_cast<size_t>(t[static_cast<size_t>(k + 2)]);
+        if (a >= 4 || b >= 4 || c >= 4 || a == b || b == c || a == c) return false;
+        float area = (sv[b].x - sv[a].x) * (sv[c].y - sv[a].y) - (sv[b].y - sv[a].y) * (sv[c].x - sv[a].x);
+        if (area == 0.0f || (area > 0.0f && !doubleSided)) return false;
+    }
+    return shared == 2 && sharedUv[0].x != sharedUv[1].x && sharedUv[0].y != sharedUv[1].y;
 }
 
 } // namespace
@@ -98,8 +212,30 @@ void CpuCompositor::Render(const Camera& camera, const RenderList& list) {
         const Material& m = *item.material;
         float scale = m.brushScale();
         if (!(scale > 1e-4f)) continue;
-        Surface s{m.mainTexture().get(), m.color(), m.mainTextureScale(),
-                  m.mainTextureOffset(), scale,     m.blended()};
+        Surface s;
+        s.texture = m.mainTexture().get();
+        s.tint = m.color();
+        s.tiling = m.mainTextureScale();
+        s.offset = m.mainTextureOffset();
+        s.scale = scale;
+        s.blended = m.blended();
+        if (s.blended && s.texture && std::isfinite(s.tint.r) && std::isfinite(s.tint.g) &&
+            std::isfinite(s.tint.b) && std::isfinite(s.tint.a)) {
+            s.skipsTransparent = true;
+            s.visible = s.texture->VisibleTexels();
+            const Texture& tex = *s.texture;
+            const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+            if (tex.wrapMode == TextureWrap::Clamp && !s.visible.empty() && s.visible.x0 > 0 &&
+                s.visible.y0 > 0 && s.visible.x1 < tex.width() - 1 && s.visible.y1 < tex.height() - 1) {
+                // A sample reads columns floor(u·w − ½) and the next: below (x0 − 1)/w or above
+                // (x1 + 2)/w it stays clear of the visible columns by half a texel or more.
+                s.bounded = true;
+                s.visibleLo = {static_cast<float>(s.visible.x0 - 1) / tw,
+                               static_cast<float>(s.visible.y0 - 1) / th};
+                s.visibleHi = {static_cast<float>(s.visible.x1 + 2) / tw,
+                               static_cast<float>(s.visible.y1 + 2) / th};
+            }
+        }
         const Mesh& mesh = *item.mesh;
         glm::mat4 mvp = viewProj * item.model;
         sv.resize(mesh.vertices().size());
@@ -110,6 +246,10 @@ void CpuCompositor::Render(const Camera& camera, const RenderList& list) {
             sv[i].y = (clip.y * iw + 1.0f) * 0.5f * h;
             sv[i].uv = mesh.uv().empty() ? Vec2{0, 0} : mesh.uv()[i];
             sv[i].color = mesh.colors().empty() ? Color::White() : mesh.colors()[i];
+        }
+        if (CompositorCopiesTexels(sv, mesh, s, item.doubleSided, rt)) {
+            std::copy(s.texture->data(0).begin(), s.texture->data(0).end(), rt.mutableData().begin());
+            continue;
         }
         const auto& t = mesh.triangles();
         for (size_t i = 0; i + 2 < t.size(); i += 3)

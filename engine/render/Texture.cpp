@@ -8,6 +8,7 @@
 #include "resources/Resources.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -47,6 +48,23 @@ std::shared_ptr<Texture> MakeBrush() {
     Resources::RegisterBuiltin("Builtin/Brush", [] { return MakeBrush(); });
     return true;
 }();
+
+/// FromByte of every byte value, looked up by the bilinear sampler instead of divided.
+const std::array<float, 256> TextureByteFloats = [] {
+    std::array<float, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[static_cast<size_t>(b)] = FromByte(static_cast<uint8_t>(b));
+    return t;
+}();
+
+/// A texel column or row of a repeating texture: ((i % n) + n) % n, without dividing for the
+/// neighbours of a sample inside the texture.
+int TextureRepeatIndex(int i, int n) {
+    if (i >= 0 && i < n) return i;
+    if (i == -1) return n - 1;
+    if (i == n) return 0;
+    return ((i % n) + n) % n;
+}
 
 float Wrap(float v, TextureWrap mode) {
     if (mode == TextureWrap::Clamp) return Mathf::Clamp01(v);
@@ -188,25 +206,64 @@ bool Texture::ReadPixels(int x, int y, int width, int height, int destX, int des
     return true;
 }
 
-Color Texture::Sample(Vec2 uv) const {
+Texture::SampleTexels Texture::Locate(Vec2 uv) const {
     float u = Wrap(uv.x, wrapMode), v = Wrap(uv.y, wrapMode);
-    if (filterMode == TextureFilter::Point)
-        return GetPixel(std::min(_width - 1, static_cast<int>(u * static_cast<float>(_width))),
-                        std::min(_height - 1, static_cast<int>(v * static_cast<float>(_height))));
+    SampleTexels at;
+    if (filterMode == TextureFilter::Point) {
+        at.xa = at.xb = std::clamp(static_cast<int>(u * static_cast<float>(_width)), 0, _width - 1);
+        at.ya = at.yb = std::clamp(static_cast<int>(v * static_cast<float>(_height)), 0, _height - 1);
+        return at;
+    }
     float fx = u * static_cast<float>(_width) - 0.5f, fy = v * static_cast<float>(_height) - 0.5f;
     float x0f = std::floor(fx), y0f = std::floor(fy);
-    float tx = fx - x0f, ty = fy - y0f;
+    at.tx = fx - x0f;
+    at.ty = fy - y0f;
     int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
-    auto at = [&](int xi, int yi) {
-        if (wrapMode == TextureWrap::Repeat) {
-            xi = ((xi % _width) + _width) % _width;
-            yi = ((yi % _height) + _height) % _height;
-        }
-        return GetPixel(xi, yi);
+    // The four neighbours' columns and rows, wrapped or held at the edges.
+    if (wrapMode == TextureWrap::Repeat) {
+        at.xa = TextureRepeatIndex(x0, _width);
+        at.xb = TextureRepeatIndex(x0 + 1, _width);
+        at.ya = TextureRepeatIndex(y0, _height);
+        at.yb = TextureRepeatIndex(y0 + 1, _height);
+    } else {
+        at.xa = std::clamp(x0, 0, _width - 1);
+        at.xb = std::clamp(x0 + 1, 0, _width - 1);
+        at.ya = std::clamp(y0, 0, _height - 1);
+        at.yb = std::clamp(y0 + 1, 0, _height - 1);
+    }
+    return at;
+}
+
+Color Texture::Sample(Vec2 uv) const {
+    return Blend(Locate(uv));
+}
+
+Color Texture::Blend(const SampleTexels& at) const {
+    const uint8_t* texels = _mips[0].data();
+    const auto w = static_cast<size_t>(_width);
+    auto texel = [texels, w](int xi, int yi) {
+        const uint8_t* p = texels + (static_cast<size_t>(yi) * w + static_cast<size_t>(xi)) * 4;
+        return Color{TextureByteFloats[p[0]], TextureByteFloats[p[1]], TextureByteFloats[p[2]],
+                     TextureByteFloats[p[3]]};
     };
-    Color a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
-    Color bottom = a + (b - a) * tx, top = c + (d - c) * tx;
-    return bottom + (top - bottom) * ty;
+    if (filterMode == TextureFilter::Point) return texel(at.xa, at.ya);
+    Color a = texel(at.xa, at.ya), b = texel(at.xb, at.ya), c = texel(at.xa, at.yb), d = texel(at.xb, at.yb);
+    Color bottom = a + (b - a) * at.tx, top = c + (d - c) * at.tx;
+    return bottom + (top - bottom) * at.ty;
+}
+
+Texture::TexelRect Texture::VisibleTexels() const {
+    TexelRect r{_width, _height, -1, -1};
+    const uint8_t* p = _mips[0].data();
+    for (int y = 0; y < _height; ++y)
+        for (int x = 0; x < _width; ++x, p += 4)
+            if (p[3] != 0) {
+                r.x0 = std::min(r.x0, x);
+                r.x1 = std::max(r.x1, x);
+                r.y0 = std::min(r.y0, y);
+                r.y1 = std::max(r.y1, y);
+            }
+    return r;
 }
 
 } // namespace engine

@@ -57,6 +57,26 @@ public:
 
     /// Level 0 at texture coordinate `uv` with this texture's wrap and filter modes.
     Color Sample(Vec2 uv) const;
+    /// The texels Sample(uv) reads: columns xa, xb and rows ya, yb (one texel for point
+    /// filtering) and the bilinear weights towards xb and yb.
+    struct SampleTexels {
+        int xa = 0, xb = 0, ya = 0, yb = 0;
+        float tx = 0.0f, ty = 0.0f;
+    };
+    SampleTexels Locate(Vec2 uv) const;
+    /// The colour of a located sample: Sample(uv) is Blend(Locate(uv)).
+    Color Blend(const SampleTexels& at) const;
+    /// The smallest rectangle of level-0 texels holding every texel whose alpha is not 0; empty
+    /// when all are transparent. A sample reading only texels outside it is transparent.
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        bool empty() const { return x1 < x0 || y1 < y0; }
+        bool Touches(const SampleTexels& at) const {
+            return ((at.xa >= x0 && at.xa <= x1) || (at.xb >= x0 && at.xb <= x1)) &&
+                   ((at.ya >= y0 && at.ya <= y1) || (at.yb >= y0 && at.yb <= y1));
+        }
+    };
+    TexelRect VisibleTexels() const;
 
     /// Builds a content mask texture from its alpha rows.
     bool OnLoaded(std::string& error) override;

@@ -6,6 +6,7 @@
 #include "core/Mathf.h"
 #include "core/Quat.h"
 #include "core/Random.h"
+#include "game/LevelView.h"
 #include "render/MeshRenderer.h"
 #include "resources/ComponentRegistry.h"
 
@@ -104,14 +105,22 @@ void HumanView::ChooseInitialState() {
     engine::Transform* parent = transform().parent();
     Vec3 here = transform().position();
     if (parent) {
-        for (HumanView* other : parent->sceneObject().GetComponentsInChildren<HumanView>()) {
-            if (other == this) continue;
-            Vec3 offset = other->transform().position() - here;
-            if (offset.Magnitude() < NeighbourDistance) {
-                if (offset.SqrMagnitude() > 1e-10f)
-                    transform().SetRotation(engine::Quat::LookRotation(offset));
-                return;
-            }
+        // A person of a level asks the level's own list; one on its own walks its parent's subtree.
+        HumanView* near = nullptr;
+        LevelView* level = GetComponentInParent<LevelView>();
+        if (level && !level->humans().empty()) {
+            near = level->FirstNeighbour(*this, *parent, here, NeighbourDistance);
+        } else {
+            for (HumanView* other : parent->sceneObject().GetComponentsInChildren<HumanView>())
+                if (other != this && (other->transform().position() - here).Magnitude() < NeighbourDistance) {
+                    near = other;
+                    break;
+                }
+        }
+        if (near) {
+            Vec3 offset = near->transform().position() - here;
+            if (offset.SqrMagnitude() > 1e-10f) transform().SetRotation(engine::Quat::LookRotation(offset));
+            return;
         }
     }
     _state = State::Walk;

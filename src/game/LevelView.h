@@ -4,9 +4,12 @@
 // and clears their per-step flags at the end of the step.
 #include "core/Component.h"
 #include "core/Ref.h"
+#include "core/Vec3.h"
 #include "game/GoalView.h"
 #include "resources/FieldList.h"
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -29,6 +32,12 @@ public:
     const std::vector<HumanView*>& hitHumans() const { return _hitHumans; }
     /// The level's people in hierarchy order (a person destroyed on its own resolves to null).
     const std::vector<engine::Ref<HumanView>>& humans() const { return _humans; }
+    /// The first of humans() other than `self`, active, under `parent` and nearer than
+    /// `distance` to `point` (by its position now), or null. People starting together share one
+    /// grid of the level's people, built at the first question of a frame, so a level's start
+    /// costs in proportion to its people rather than to their square.
+    HumanView* FirstNeighbour(const HumanView& self, const engine::Transform& parent, engine::Vec3 point,
+                              float distance) const;
     GoalView* goal() const { return _goal.get(); }
     void SetGoal(GoalView* goal) { _goal = goal; }
 
@@ -38,6 +47,11 @@ private:
     engine::Ref<GoalView> _goal;
     std::vector<HumanView*> _hitHumans;
     std::vector<engine::Ref<HumanView>> _humans;
+    // FirstNeighbour's grid: (cell key, index in _humans), sorted; the frame and cell size it
+    // was built for.
+    mutable std::vector<std::pair<uint64_t, uint32_t>> _neighbourCells;
+    mutable uint64_t _neighbourFrame = ~uint64_t{0};
+    mutable float _neighbourCellSize = 0.0f;
 };
 
 } // namespace game

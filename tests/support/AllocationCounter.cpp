@@ -11,6 +11,7 @@ namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<uint64_t> allocations{0};
+std::atomic<uint64_t> bulletAllocations{0}; // the part of `allocations` made by Bullet
 
 inline void Note() {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
@@ -29,10 +30,15 @@ void* AllocateAligned(std::size_t size, std::size_t alignment) {
     return p;
 }
 
+void NoteBullet() {
+    if (counting.load(std::memory_order_relaxed)) bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+}
 void* BulletAlloc(size_t size) {
+    NoteBullet();
     return Allocate(size);
 }
 void* BulletAllocAligned(size_t size, int alignment) {
+    NoteBullet();
     return AllocateAligned(size, size_t(alignment));
 }
 void BulletFree(void* p) {
@@ -67,6 +73,7 @@ namespace support {
 
 void AllocationCounter::Start() {
     allocations.store(0);
+    bulletAllocations.store(0);
     counting.store(true);
 }
 
@@ -76,6 +83,10 @@ void AllocationCounter::Stop() {
 
 uint64_t AllocationCounter::Count() {
     return allocations.load();
+}
+
+uint64_t AllocationCounter::BulletCount() {
+    return bulletAllocations.load();
 }
 
 } // namespace support

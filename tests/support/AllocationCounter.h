@@ -14,6 +14,8 @@ public:
     static void Stop();
     /// Allocations counted since the last Start.
     static uint64_t Count();
+    /// The part of Count() that Bullet made through its allocator.
+    static uint64_t BulletCount();
 };
 
 /// Counts the allocations of its lifetime.
@@ -24,6 +26,7 @@ public:
     CountAllocations(const CountAllocations&) = delete;
     CountAllocations& operator=(const CountAllocations&) = delete;
     uint64_t count() const { return AllocationCounter::Count(); }
+    uint64_t bulletCount() const { return AllocationCounter::BulletCount(); }
 };
 
 } // namespace support

@@ -6,6 +6,10 @@
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 using namespace engine;
 
 namespace {
@@ -144,3 +148,109 @@ TEST_F(CompositorTest, TouchingTransparentTrianglesBlendOnceAlongTheirSharedEdge
 }
 
 } // namespace
+
+namespace {
+
+/// A texture of varied texels (every channel steps by a prime, so neighbours differ widely).
+std::shared_ptr<Texture> CompositorNoise(int size) {
+    auto t = std::make_shared<Texture>(size, size, false);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            t->SetPixel(x, y,
+                        {float((x * 37 + y * 11) % 256) / 255.0f, float((x * 101 + y * 53) % 256) / 255.0f,
+                         float((x * 7 + y * 151) % 256) / 255.0f,
+                         float((x * 13 + y * 29 + 128) % 256) / 255.0f});
+    t->Apply(false);
+    return t;
+}
+
+} // namespace
+
+// What a quad shows is its texture sampled at each pixel's centre, times the tint: drawn texel
+// for pixel (which copies) and in every way that must not copy.
+TEST_F(CompositorTest, AFullTargetQuadShowsItsTextureSampledAtEachPixelCentre) {
+    struct Case {
+        const char* name;
+        int textureSize;
+        Color tint;
+        Vec2 tiling, offset;
+        float scale;
+    } cases[] = {
+        {"texel for pixel", Size, Color::White(), {1, 1}, {0, 0}, 1.0f},
+        {"tinted", Size, {0.5f, 1.0f, 0.25f, 1.0f}, {1, 1}, {0, 0}, 1.0f},
+        {"tiled", Size, Color::White(), {2, 2}, {0, 0}, 1.0f},
+        {"offset", Size, Color::White(), {1, 1}, {0.25f, 0.0f}, 1.0f},
+        {"scaled", Size, Color::White(), {1, 1}, {0, 0}, 0.5f},
+        {"smaller texture", Size / 2, Color::White(), {1, 1}, {0, 0}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->ResetScene();
+        BuildRig();
+        std::shared_ptr<Texture> tex = CompositorNoise(c.textureSize);
+        auto m = std::make_shared<Material>(ShaderKind::Unlit);
+        m->SetMainTexture(tex);
+        m->SetColor(c.tint);
+        m->SetMainTextureScale(c.tiling);
+        m->SetMainTextureOffset(c.offset);
+        m->SetFloat(Material::ScaleId, c.scale);
+        AddQuad("Picture", m);
+        Step();
+        int wrong = 0;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x) {
+                Vec2 uv{(float(x) + 0.5f) / Size, (float(y) + 0.5f) / Size};
+                Vec2 t{uv.x * c.tiling.x + c.offset.x, uv.y * c.tiling.y + c.offset.y};
+                t = Vec2{0.5f, 0.5f} + (t - Vec2{0.5f, 0.5f}) / c.scale;
+                Color want = c.tint * tex->Sample(t), got = At(x, y);
+                const float step = 1.5f / 255.0f; // a byte's rounding either way
+                if (std::fabs(got.r - want.r) > step || std::fabs(got.g - want.g) > step ||
+                    std::fabs(got.b - want.b) > step || std::fabs(got.a - want.a) > step)
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A stamp blends over what is there only where its brush is visible; every other pixel keeps
+// its bytes exactly, however the stamp is placed and sized.
+TEST_F(CompositorTest, AStampLeavesEveryPixelBeyondItsVisibleTexelsExactlyAsItWas) {
+    struct Case {
+        Vec2 uv;
+        float scale;
+    } cases[] = {{{0.5f, 0.5f}, 1.0f}, {{0.3f, 0.7f}, 0.45f}, {{0.05f, 0.9f}, 0.7f}, {{0.8f, 0.2f}, 2.0f}};
+    std::shared_ptr<Texture> background = CompositorNoise(Size);
+    std::shared_ptr<const Texture> brush = Resources::Load<Texture>("Builtin/Brush");
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stamp at " + std::to_string(c.uv.x) + ", " + std::to_string(c.uv.y) + " scale " +
+                     std::to_string(c.scale));
+        app->ResetScene();
+        BuildRig();
+        camera->clearFlags = CameraClearFlags::Nothing;
+        target->Create();
+        std::copy(background->data(0).begin(), background->data(0).end(), target->mutableData().begin());
+        const Color tint{0.1f, 0.9f, 0.4f, 1.0f};
+        AddQuad("Brush", Brush(tint, c.uv, c.scale));
+        Step();
+        int changedBeyond = 0, blendedWithin = 0, within = 0;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x) {
+                Vec2 uv{(float(x) + 0.5f) / Size, (float(y) + 0.5f) / Size};
+                Vec2 t =
+                    Vec2{0.5f, 0.5f} + (uv + Vec2{0.5f - c.uv.x, 0.5f - c.uv.y} - Vec2{0.5f, 0.5f}) / c.scale;
+                const float a = brush->Sample(t).a;
+                const Color was = background->GetPixel(x, y), got = At(x, y);
+                if (a == 0.0f) {
+                    changedBeyond += got == was ? 0 : 1;
+                } else if (a > 0.1f) {
+                    ++within;
+                    const Color want{tint.r * a + was.r * (1 - a), tint.g * a + was.g * (1 - a),
+                                     tint.b * a + was.b * (1 - a), a + was.a * (1 - a)};
+                    blendedWithin += std::fabs(got.g - want.g) <= 1.5f / 255.0f ? 1 : 0;
+                }
+            }
+        EXPECT_EQ(changedBeyond, 0);
+        EXPECT_GT(within, 0);
+        EXPECT_EQ(blendedWithin, within);
+    }
+}

@@ -12,7 +12,11 @@ using game::HumanView;
 
 class HumanBehaviourTest : public CrowdFixture {};
 
-TEST_F(HumanBehaviourTest, NeighboursCloserThanTwoStandFacingTheFirstOneOthersWalkAlongTheCourse) {
+/// The first frame's choice, for people the level has listed (as the presenter's levels are,
+/// before their first frame) and for people it has not.
+class InitialStateTest : public CrowdFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InitialStateTest, NeighboursCloserThanTwoStandFacingTheFirstOneOthersWalkAlongTheCourse) {
     HumanView* a = Person({0, 0, 0});
     HumanView* b = Person({1.5f, 0, 0});     // a's first neighbour
     HumanView* c = Person({0, 0, 1.2f});     // also near a, and 1.92 from b
@@ -22,7 +26,13 @@ TEST_F(HumanBehaviourTest, NeighboursCloserThanTwoStandFacingTheFirstOneOthersWa
     HumanView* apart = Person({10.5f, 0, 0}, elsewhere); // near lone but under another parent
     HumanView* up = Person({20, 0, 0});
     HumanView* upper = Person({20, 1, 1});
-    ASSERT_TRUE(a && b && c && lone && tall && apart && up && upper);
+    // Across a boundary at z = 0: the first neighbour in the level's order is the one wanted,
+    // also when a later one is nearer or closer in the grid.
+    HumanView* across = Person({30, 0, 0.1f});
+    HumanView* behind = Person({30, 0, -1.5f}); // across's first neighbour
+    HumanView* ahead = Person({30, 0, 1.4f});   // nearer to across (1.3), and later
+    ASSERT_TRUE(a && b && c && lone && tall && apart && up && upper && across && behind && ahead);
+    if (GetParam()) level->Initialize();
     Step();
     struct Row {
         HumanView* h;
@@ -37,6 +47,9 @@ TEST_F(HumanBehaviourTest, NeighboursCloserThanTwoStandFacingTheFirstOneOthersWa
         {apart, State::Walk, {}},
         {up, State::Idle, Vec3(0, 1, 1).Normalized()}, // the height difference counts
         {upper, State::Idle, Vec3(0, -1, -1).Normalized()},
+        {across, State::Idle, {0, 0, -1}},
+        {behind, State::Idle, {0, 0, 1}},
+        {ahead, State::Idle, {0, 0, -1}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.h->sceneObject().Path());
@@ -49,6 +62,11 @@ TEST_F(HumanBehaviourTest, NeighboursCloserThanTwoStandFacingTheFirstOneOthersWa
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ListedOrNot, InitialStateTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "LevelList" : "Hierarchy";
+                         });
 
 TEST_F(HumanBehaviourTest, LonePeopleWalkEitherWayAtWalkSpeed) {
     std::vector<HumanView*> walkers;

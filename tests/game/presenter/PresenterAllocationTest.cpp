@@ -9,8 +9,19 @@
 using namespace engine;
 using namespace game;
 
-class PresenterAllocationTest : public PresenterFixture {
+/// A level by template name. Bullet still allocates when compound pairs (the people's trigger
+/// volumes, the pins) start or stop overlapping; a level whose people crowd together counts
+/// those apart until the physics layer's own near callback takes the trigger pairs over.
+struct AllocationLevel {
+    const char* name;
+    bool bulletPairsAllocate;
+};
+
+class PresenterAllocationTest : public PresenterFixture,
+                                public ::testing::WithParamInterface<AllocationLevel> {
 protected:
+    PresenterAllocationTest() { model.SetTemplateName(GetParam().name); }
+
     static constexpr int KillEvery = 4; // physics steps
     static constexpr int PlayFrames = 60;
 
@@ -30,7 +41,7 @@ protected:
 
     /// Sets the level up and starts it, lets its people start and the ball be thrown, then
     /// plays PlayFrames frames; returns the allocations of those frames.
-    uint64_t PlayRound() {
+    uint64_t PlayRound(uint64_t* bullet = nullptr) {
         // Both rounds draw the same numbers, so the second needs no more of any pool or list than
         // the first (the pools grow to the peaks of play, which differ from one play to another).
         Random::InitState(2024);
@@ -43,6 +54,7 @@ protected:
             support::CountAllocations counting;
             Step();
             allocations += counting.count();
+            if (bullet) *bullet += counting.bulletCount();
         }
         return allocations;
     }
@@ -53,7 +65,7 @@ private:
     int _steps = 0;
 };
 
-TEST_F(PresenterAllocationTest, ALevelPlayedAgainAllocatesNothingInItsFramesOfPlay) {
+TEST_P(PresenterAllocationTest, ALevelPlayedAgainAllocatesNothingInItsFramesOfPlay) {
     KillInPlay();
     // Warm-up: pools, lists, routine frames and the physics solver's arrays reach the sizes
     // this level needs.
@@ -63,11 +75,23 @@ TEST_F(PresenterAllocationTest, ALevelPlayedAgainAllocatesNothingInItsFramesOfPl
         Step();
     }
     deaths = 0;
-    const uint64_t allocations = PlayRound();
-    EXPECT_EQ(allocations, 0u);
+    uint64_t bullet = 0;
+    const uint64_t allocations = PlayRound(&bullet);
+    EXPECT_EQ(allocations - bullet, 0u) << "outside Bullet";
+    if (!GetParam().bulletPairsAllocate) {
+        EXPECT_EQ(bullet, 0u) << "in Bullet";
+    }
     // The frames were busy ones: people died, which painted the ball and coloured its trail.
     EXPECT_GT(deaths, 10);
     EXPECT_GT(PaintedTexels(), 0);
     EXPECT_FALSE(views().trailFx()->fxViews().empty());
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
 }
+
+// Level08 is the busiest level of the list (280 people).
+INSTANTIATE_TEST_SUITE_P(Levels, PresenterAllocationTest,
+                         ::testing::Values(AllocationLevel{"TestLevel", false},
+                                           AllocationLevel{"Level08", true}),
+                         [](const ::testing::TestParamInfo<AllocationLevel>& info) {
+                             return std::string(info.param.name);
+                         });
