@@ -65,11 +65,33 @@ void PlayerView::Initialize() {
     }
 }
 
+Vec3 PlayerView::RestingStart() const {
+    // Solids only: the people's volumes, the fail area and the water are not a deck.
+    const bool triggers = engine::Physics::queriesHitTriggers();
+    engine::Physics::SetQueriesHitTriggers(false);
+    Vec3 from = ThrowStart();
+    float length = DeckSearchDepth + from.y;
+    Vec3 rest = Vec3::Up() * Radius;
+    engine::RayHit hit;
+    // The ball itself, wherever the last level left it, may lie across the ray: looked past.
+    for (int i = 0; i < 2 && engine::Physics::Raycast(engine::Ray(from, Vec3::Down()), hit, length); ++i) {
+        if (hit.collider && &hit.collider->sceneObject() != &sceneObject()) {
+            rest = hit.point + Vec3::Up() * Radius;
+            break;
+        }
+        length -= hit.distance + 1e-3f;
+        from = hit.point + Vec3::Down() * 1e-3f;
+    }
+    engine::Physics::SetQueriesHitTriggers(triggers);
+    return rest;
+}
+
 void PlayerView::Setup() {
-    transform().SetPosition(Vec3::Zero());
+    const Vec3 rest = RestingStart();
+    transform().SetPosition(rest);
     transform().SetRotation(engine::Quat::Identity());
     if (engine::Rigidbody* body = _rigidbody.get()) {
-        body->SetPosition(Vec3::Zero());
+        body->SetPosition(rest);
         body->SetRotation(engine::Quat::Identity());
     }
     _acceleration = 1.0f;

@@ -14,7 +14,7 @@ using namespace game;
 
 namespace {
 
-struct Host : Component {};
+struct CycleHost : Component {};
 
 struct NumberedLevel : ILevelModel {
     explicit NumberedLevel(int i) : index(i) {}
@@ -95,7 +95,7 @@ protected:
     void Run(int levels, int frames) {
         cycle = std::make_unique<GameCycle>(rule, presenter, Levels(levels));
         cycle->Initialize();
-        auto* host = AddTo<Host>("GameScene");
+        auto* host = AddTo<CycleHost>("GameScene");
         RoutineDelegator(*host).Start(cycle->CoPlay());
         Step(frames);
     }
