@@ -37,29 +37,34 @@ bool IsAlive(HumanView::State s) {
     return s != HumanView::State::Die && s != HumanView::State::Died;
 }
 
-/// How far above the feet the ground probe starts.
-constexpr float GroundProbe = 0.5f;
+/// Ground counts up to this far above the feet (a person a little below a deck's top).
+constexpr float GroundAbove = 0.5f;
+/// Rays start this far above what they look for: from close by, Bullet's ray test misses long
+/// thin boxes (a deck 9 × 1 × 250 is missed from 0.5 above it, never from 10).
+constexpr float RayHeadroom = 10.0f;
 
-/// The nearest fixed solid surface straight below `from` within `length`: triggers, the crowd's
-/// own volumes, the ball and anything on a body (a pin knocked over) are not ground.
-bool HumanSolidBelow(Vec3 from, float length, engine::RayHit& hit) {
+/// The nearest fixed solid surface under `feet`, from `above` over them to `below` under them:
+/// triggers, the crowd's own volumes, the ball and anything on a body (a pin knocked over) are
+/// not ground, and what lies higher (a crossbar, a bridge overhead) is looked past.
+bool HumanSolidBelow(Vec3 feet, float above, float below, engine::RayHit& hit) {
     constexpr uint32_t NotGround = (1u << CrowdLayers::Ball) | (1u << CrowdLayers::HumanBody) |
                                    (1u << CrowdLayers::HumanFov) | (1u << CrowdLayers::Obstacle);
-    constexpr int MostLookedPast = 4;
+    constexpr int MostLookedPast = 6;
     const bool triggers = engine::Physics::queriesHitTriggers();
     engine::Physics::SetQueriesHitTriggers(false);
     bool found = false;
-    for (int i = 0; i < MostLookedPast; ++i) {
+    Vec3 from = feet + Vec3::Up() * (above + RayHeadroom);
+    float length = above + RayHeadroom + below;
+    for (int i = 0; i < MostLookedPast && length > 0.0f; ++i) {
         if (!engine::Physics::Raycast(engine::Ray(from, Vec3::Down()), hit, length, ~NotGround) ||
             !hit.collider)
             break;
-        if (!hit.collider->attachedRigidbody()) {
+        if (hit.point.y <= feet.y + above && !hit.collider->attachedRigidbody()) {
             found = true;
             break;
         }
         length -= hit.distance + 1e-3f;
         from = hit.point + Vec3::Down() * 1e-3f;
-        if (length <= 0.0f) break;
     }
     engine::Physics::SetQueriesHitTriggers(triggers);
     return found;
@@ -331,7 +336,7 @@ bool HumanView::HasGround() {
         _hasGround = false;
     }
     engine::RayHit hit;
-    if (!HumanSolidBelow(feet + Vec3::Up() * GroundProbe, GroundProbe + GroundReach, hit)) return false;
+    if (!HumanSolidBelow(feet, GroundAbove, GroundReach, hit)) return false;
     // An unturned box (a deck) carries the person for as long as its feet stay over it;
     // anything else (a ramp) is asked again next step.
     if (auto* box = dynamic_cast<engine::BoxCollider*>(hit.collider)) {
@@ -353,6 +358,9 @@ void HumanView::StartFall() {
     _hasGround = false;
     StopAllRoutines();
     if (engine::Animator* a = _animator.get()) a->SetApplyRootMotion(false);
+    // Out of play: nobody notices, kills or shoves a falling person, nor is shoved by one.
+    for (TriggerHandler* volume : {_fovTrigger.get(), _bodyTrigger.get()})
+        if (volume && &volume->sceneObject() != &sceneObject()) volume->sceneObject().SetActive(false);
     // It keeps the pace it had as it drops.
     if (_state == State::Running)
         _fallVelocity = worldForward * RunningSpeed();
@@ -362,7 +370,7 @@ void HumanView::StartFall() {
         _fallVelocity = Vec3::Zero();
     const Vec3 feet = currentPosition();
     engine::RayHit hit;
-    _fallFloor = HumanSolidBelow(feet, FallDepth, hit) ? hit.point.y : feet.y - FallDepth;
+    _fallFloor = HumanSolidBelow(feet, 0.0f, FallDepth, hit) ? hit.point.y : feet.y - FallDepth;
 }
 
 void HumanView::Fall(float deltaTime) {

@@ -66,16 +66,21 @@ void PlayerView::Initialize() {
 }
 
 Vec3 PlayerView::RestingStart() const {
-    // Solids only: the people's volumes, the fail area and the water are not a deck.
+    // Solids only: the people's volumes, the fail area and the water are not a deck, nor is
+    // anything on a body (the ball itself, wherever the last level left it; a pin).
     const bool triggers = engine::Physics::queriesHitTriggers();
     engine::Physics::SetQueriesHitTriggers(false);
-    Vec3 from = ThrowStart();
-    float length = DeckSearchDepth + from.y;
+    const Vec3 start = ThrowStart();
+    // From well above: from close by, Bullet's ray test misses long thin boxes.
+    Vec3 from = start + Vec3::Up() * DeckRayHeadroom;
+    float length = DeckRayHeadroom + start.y + DeckSearchDepth;
     Vec3 rest = Vec3::Up() * Radius;
     engine::RayHit hit;
-    // The ball itself, wherever the last level left it, may lie across the ray: looked past.
-    for (int i = 0; i < 2 && engine::Physics::Raycast(engine::Ray(from, Vec3::Down()), hit, length); ++i) {
-        if (hit.collider && &hit.collider->sceneObject() != &sceneObject()) {
+    for (int i = 0;
+         i < 6 && length > 0.0f && engine::Physics::Raycast(engine::Ray(from, Vec3::Down()), hit, length);
+         ++i) {
+        // What lies above the throw's start (a gate overhead) is looked past.
+        if (hit.collider && !hit.collider->attachedRigidbody() && hit.point.y <= start.y) {
             rest = hit.point + Vec3::Up() * Radius;
             break;
         }

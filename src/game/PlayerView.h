@@ -59,6 +59,7 @@ public:
     }
     /// How far below the level's origin Setup looks for the deck the ball rests on.
     static constexpr float DeckSearchDepth = 10.0f;
+    static constexpr float DeckRayHeadroom = 10.0f;
     /// Where Setup places the ball: resting on the solid surface under the throw's start (a
     /// radius above the origin when there is none), so it is never drawn sunk in the deck.
     engine::Vec3 RestingStart() const;

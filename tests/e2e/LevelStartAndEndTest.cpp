@@ -37,19 +37,21 @@ constexpr float CarrySpeed = 12.0f;
 /// Game time a level may take from its set-up to the next one's before the run gives up.
 constexpr float LevelSeconds = 120.0f;
 
-/// The height of the fixed solid surface under `p` (the crowd's volumes, the ball, triggers and
-/// anything on a body, such as a pin knocked over, are not ground), looking from `above` over
-/// it; nullopt when there is none.
+/// The height of the fixed solid surface under `p`, looking from `above` over it (what lies
+/// higher is looked past, as are the crowd's volumes, the ball, triggers and anything on a
+/// body, such as a pin knocked over); nullopt when there is none. The ray starts well above:
+/// from close by, Bullet's ray test misses long thin boxes.
 std::optional<float> SurfaceUnder(Vec3 p, float above) {
+    constexpr float Headroom = 10.0f;
     const uint32_t mask = ~((1u << game::CrowdLayers::Ball) | (1u << game::CrowdLayers::HumanBody) |
                             (1u << game::CrowdLayers::HumanFov) | (1u << game::CrowdLayers::Obstacle));
     const bool triggers = Physics::queriesHitTriggers();
     Physics::SetQueriesHitTriggers(false);
     std::optional<float> surface;
-    Vec3 from = p + Vec3::Up() * above;
+    Vec3 from = p + Vec3::Up() * (above + Headroom);
     RayHit hit;
     for (int i = 0; i < 8 && Physics::Raycast(Ray(from, Vec3::Down()), hit, 200.0f, mask); ++i) {
-        if (hit.collider && !hit.collider->attachedRigidbody()) {
+        if (hit.collider && !hit.collider->attachedRigidbody() && hit.point.y <= p.y + above) {
             surface = hit.point.y;
             break;
         }
