@@ -110,16 +110,18 @@ private:
             _carrying = true;
             _at = body->position();
             std::optional<Bounds> goal = level.goal() ? game::LevelBounds::Goal(*level.goal()) : std::nullopt;
-            _target = goal ? goal->center : _at + Vec3::Forward() * 1000.0f;
+            const Vec3 target = goal ? goal->center : _at + Vec3::Forward() * 1000.0f;
+            // Straight on through the goal's entrance, at the ball's height on a deck where the
+            // entrance takes that in, else at the entrance's middle.
+            _velocity = Vec3{target.x - _at.x, 0.0f, target.z - _at.z}.Normalized() * CarrySpeed;
+            const float deckHeight = game::PlayerView::Radius;
+            _height =
+                !goal || (goal->min().y <= deckHeight && deckHeight <= goal->max().y) ? deckHeight : target.y;
         }
-        Vec3 toGoal = _target - _at;
-        toGoal.y = 0.0f;
-        const float dt = Time::fixedDeltaTime();
-        const Vec3 v = toGoal.Normalized() * CarrySpeed;
-        _at = _at + v * dt;
-        _at.y = game::PlayerView::Radius;
+        _at = _at + _velocity * Time::fixedDeltaTime();
+        _at.y = _height;
         body->SetPosition(_at);
-        body->SetVelocity(v);
+        body->SetVelocity(_velocity);
     }
 
     void WatchFeet(game::LevelView& level) {
@@ -152,7 +154,8 @@ private:
     std::map<const HumanView*, bool> _reported;
     bool _carrying = false;
     Vec3 _at;
-    Vec3 _target;
+    Vec3 _velocity;
+    float _height = 0.0f;
 };
 
 /// What is wrong with a level's first drawn frame: the ball below the deck, or people not yet
