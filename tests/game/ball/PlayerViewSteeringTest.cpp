@@ -67,7 +67,7 @@ TEST_F(BallTest, SetupRestsTheBallOnTheDeckUnderTheThrowStart) {
     ASSERT_NE(ball, nullptr);
     SceneObject* deck = Create("Deck");
     deck->SetTag("Floor");
-    deck->AddComponent<BoxCollider>()->SetSize({9, 1, 40});
+    auto* deckBox = deck->AddComponent<BoxCollider>();
     SceneObject* volume = Create("Volume");
     auto* sphere = volume->AddComponent<SphereCollider>();
     sphere->SetRadius(9.0f);
@@ -75,18 +75,21 @@ TEST_F(BallTest, SetupRestsTheBallOnTheDeckUnderTheThrowStart) {
     struct Case {
         const char* what;
         float deckTop;
+        float deckLength;
         Vec3 volumeAt;
         Vec3 ballAt;
     };
     const Case cases[] = {
-        {"a deck whose top is the origin", 0.0f, {300, 0, 0}, {0, 4, 80}},
-        {"a deck lower down", -2.0f, {300, 0, 0}, {0, 4, 80}},
-        {"a trigger volume over the start", 0.0f, {0, 0, 2}, {0, 4, 80}},
-        {"the ball left lying under the start", 0.0f, {300, 0, 0}, {0, 1.5f, 0}},
+        {"a deck whose top is the origin", 0.0f, 40, {300, 0, 0}, {0, 4, 80}},
+        {"a deck lower down", -2.0f, 40, {300, 0, 0}, {0, 4, 80}},
+        {"a long narrow deck", 0.0f, 600, {300, 0, 0}, {0, 4, 80}},
+        {"a trigger volume over the start", 0.0f, 40, {0, 0, 2}, {0, 4, 80}},
+        {"the ball left lying under the start", 0.0f, 40, {300, 0, 0}, {0, 1.5f, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        deck->transform().SetPosition({0, c.deckTop - 0.5f, 10});
+        deckBox->SetSize({9, 1, c.deckLength});
+        deck->transform().SetPosition({0, c.deckTop - 0.5f, c.deckLength * 0.5f - 10});
         volume->transform().SetPosition(c.volumeAt);
         ball->transform().SetPosition(c.ballAt);
         ball->body()->SetPosition(c.ballAt);

@@ -84,6 +84,22 @@ TEST_F(HumanGroundTest, ARunnerFallsOffWhereTheGroundEndsAndRunsOnWhereItGoesOn)
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
 }
 
+// Courses have long narrow decks, which a ray cast from just above misses at some spots: people
+// spread over one keep their ground wherever they stand.
+TEST_F(HumanGroundTest, PeopleAnywhereOnALongNarrowDeckKeepTheirGround) {
+    deck->transform().SetPosition({0, -0.5f, -10000});
+    Slab(-4.5f, 4.5f, -200, 200, 0.0f);
+    std::vector<Ref<HumanView>> people;
+    for (int i = 0; i < 40; ++i)
+        people.emplace_back(Person({float(i % 4) * 2.5f - 3.75f, 0, float(i) * 7.3f - 145.0f}));
+    StartLevel();
+    StepSeconds(1.0f);
+    for (size_t i = 0; i < people.size(); ++i) {
+        ASSERT_NE(people[i].get(), nullptr) << "person " << i << " fell off the deck";
+        EXPECT_FALSE(people[i]->falling()) << "person " << i;
+    }
+}
+
 // A person that walks off drops as it goes, meets nothing on the way, and is gone under the
 // sea's level; the ball touching it meanwhile does not kill it.
 TEST_F(HumanGroundTest, AFallingPersonDropsKeepsItsPaceAndIsNoKill) {
