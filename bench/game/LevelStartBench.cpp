@@ -56,7 +56,10 @@ void BM_LevelStart(benchmark::State& state, const std::string& level) {
 
 } // namespace
 
-// Level08 is the busiest level of the list (280 people).
+// Level16 is the busiest level of the list (300 people).
+BENCHMARK_CAPTURE(BM_LevelStart, Level16, std::string("Level16"))
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LevelStart, Level08, std::string("Level08"))
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);

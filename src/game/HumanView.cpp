@@ -6,11 +6,16 @@
 #include "core/Mathf.h"
 #include "core/Quat.h"
 #include "core/Random.h"
+#include "core/Scene.h"
+#include "game/CrowdLayers.h"
 #include "game/LevelView.h"
+#include "physics/BoxCollider.h"
+#include "physics/Physics.h"
 #include "render/MeshRenderer.h"
 #include "resources/ComponentRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace game {
@@ -31,6 +36,39 @@ constexpr engine::Color Colors[] = {
 
 bool IsAlive(HumanView::State s) {
     return s != HumanView::State::Die && s != HumanView::State::Died;
+}
+
+/// Ground counts up to this far above the feet (a person a little below a deck's top).
+constexpr float GroundAbove = 0.5f;
+/// Rays start this far above what they look for: from close by, Bullet's ray test misses long
+/// thin boxes (a deck 9 × 1 × 250 is missed from 0.5 above it, never from 10).
+constexpr float RayHeadroom = 10.0f;
+
+/// The nearest fixed solid surface under `feet`, from `above` over them to `below` under them:
+/// triggers, the crowd's own volumes, the ball and anything on a body (a pin knocked over) are
+/// not ground, and what lies higher (a crossbar, a bridge overhead) is looked past.
+bool HumanSolidBelow(Vec3 feet, float above, float below, engine::RayHit& hit) {
+    constexpr uint32_t NotGround = (1u << CrowdLayers::Ball) | (1u << CrowdLayers::HumanBody) |
+                                   (1u << CrowdLayers::HumanFov) | (1u << CrowdLayers::Obstacle);
+    constexpr int MostLookedPast = 6;
+    const bool triggers = engine::Physics::queriesHitTriggers();
+    engine::Physics::SetQueriesHitTriggers(false);
+    bool found = false;
+    Vec3 from = feet + Vec3::Up() * (above + RayHeadroom);
+    float length = above + RayHeadroom + below;
+    for (int i = 0; i < MostLookedPast && length > 0.0f; ++i) {
+        if (!engine::Physics::Raycast(engine::Ray(from, Vec3::Down()), hit, length, ~NotGround) ||
+            !hit.collider)
+            break;
+        if (hit.point.y <= feet.y + above && !hit.collider->attachedRigidbody()) {
+            found = true;
+            break;
+        }
+        length -= hit.distance + 1e-3f;
+        from = hit.point + Vec3::Down() * 1e-3f;
+    }
+    engine::Physics::SetQueriesHitTriggers(triggers);
+    return found;
 }
 
 } // namespace
@@ -59,6 +97,22 @@ float HumanView::RunningSpeed() const {
     return std::max(maxSpeed * (1.0f - fatigue), minSpeed);
 }
 
+void HumanView::Awake() {
+    // Dressed as it is made: a level cloned in a routine is drawn in the same frame, before
+    // any Start of its people has run.
+    color = Colors[engine::Random::Range(0, 3)];
+    engine::Renderer* r = _renderer.get();
+    if (!r) return; // reported by Start
+    // Every part of the model drawn in the renderer's material wears the person's copy.
+    std::shared_ptr<engine::Material> shared = r->sharedMaterial();
+    _material = r->material();
+    _material->SetColor(color);
+    if (shared)
+        for (engine::MeshRenderer* part :
+             model().sceneObject().GetComponentsInChildren<engine::MeshRenderer>())
+            if (part != r && part->sharedMaterial() == shared) part->SetSharedMaterial(_material);
+}
+
 void HumanView::Start() {
     // Only an error line needs the object's path: a level of people starts without building one each.
     auto path = [this] { return sceneObject().Path(); };
@@ -80,20 +134,7 @@ void HumanView::Start() {
         engine::Log::Error("[HumanView] " + path() + ": _bodyTrigger is not set");
     }
     if (!_animator) engine::Log::Error("[HumanView] " + path() + ": _animator is not set");
-
-    color = Colors[engine::Random::Range(0, 3)];
-    if (engine::Renderer* r = _renderer.get()) {
-        // Every part of the model drawn in the renderer's material wears the person's copy.
-        std::shared_ptr<engine::Material> shared = r->sharedMaterial();
-        _material = r->material();
-        _material->SetColor(color);
-        if (shared)
-            for (engine::MeshRenderer* part :
-                 model().sceneObject().GetComponentsInChildren<engine::MeshRenderer>())
-                if (part != r && part->sharedMaterial() == shared) part->SetSharedMaterial(_material);
-    } else {
-        engine::Log::Error("[HumanView] " + path() + ": _renderer is not set");
-    }
+    if (!_renderer) engine::Log::Error("[HumanView] " + path() + ": _renderer is not set");
 
     _escaping = false;
     _runningActionInterval = engine::Random::Range(MinRunActionInterval, MaxRunActionInterval);
@@ -133,12 +174,12 @@ void HumanView::OnDestroy() {
 }
 
 void HumanView::OnFovEnter() {
-    if (_dead || _escaping || _playing || _pushing || _justPushed) return;
+    if (_dead || _falling || _escaping || _playing || _pushing || _justPushed) return;
     _state = State::Notice;
 }
 
 void HumanView::OnBodyEnter(engine::Collider& other) {
-    if (_dead) return;
+    if (_dead || _falling) return;
     const std::string& tag = other.tag();
     if (tag == "Player") {
         justDie = true;
@@ -162,10 +203,20 @@ void HumanView::OnBodyEnter(engine::Collider& other) {
 }
 
 void HumanView::ManualUpdate(float deltaTime) {
+    if (_falling) {
+        Fall(deltaTime);
+        return;
+    }
     if (justDie) {
         _state = State::Died;
         _dead = true;
         StartRoutine(CoDie());
+        return;
+    }
+    // Jumps and ducks (the actions that set _playing) carry a person over what it meets; its
+    // ground is asked again once it is back on its feet.
+    if (!_dead && !_playing && !HasGround()) {
+        StartFall();
         return;
     }
     if (_playing) return;
@@ -284,6 +335,62 @@ void HumanView::Act(float deltaTime) {
     default:
         break;
     }
+}
+
+bool HumanView::HasGround() {
+    const Vec3 feet = currentPosition();
+    if (_hasGround) {
+        const Vec3 lo = _ground.min(), hi = _ground.max();
+        if (feet.x >= lo.x && feet.x <= hi.x && feet.z >= lo.z && feet.z <= hi.z) return true;
+        _hasGround = false;
+    }
+    engine::RayHit hit;
+    if (!HumanSolidBelow(feet, GroundAbove, GroundReach, hit)) return false;
+    // An unturned box (a deck) carries the person for as long as its feet stay over it;
+    // anything else (a ramp) is asked again next step.
+    if (auto* box = dynamic_cast<engine::BoxCollider*>(hit.collider)) {
+        const engine::Transform& t = box->transform();
+        const engine::Quat q = t.rotation();
+        if (std::fabs(q.x) < 1e-4f && std::fabs(q.y) < 1e-4f && std::fabs(q.z) < 1e-4f) {
+            const Vec3 scale = t.lossyScale(), size = box->size();
+            _ground = engine::Bounds(
+                t.TransformPoint(box->center()),
+                {std::fabs(size.x * scale.x), std::fabs(size.y * scale.y), std::fabs(size.z * scale.z)});
+            _hasGround = true;
+        }
+    }
+    return true;
+}
+
+void HumanView::StartFall() {
+    _falling = true;
+    _hasGround = false;
+    StopAllRoutines();
+    if (engine::Animator* a = _animator.get()) a->SetApplyRootMotion(false);
+    // Out of play: nobody notices, kills or shoves a falling person, nor is shoved by one.
+    for (TriggerHandler* volume : {_fovTrigger.get(), _bodyTrigger.get()})
+        if (volume && &volume->sceneObject() != &sceneObject()) volume->sceneObject().SetActive(false);
+    // It keeps the pace it had as it drops.
+    if (_state == State::Running)
+        _fallVelocity = worldForward * RunningSpeed();
+    else if (_state == State::Walking)
+        _fallVelocity = SetY(transform().forward(), 0.0f) * walkSpeed;
+    else
+        _fallVelocity = Vec3::Zero();
+    const Vec3 feet = currentPosition();
+    engine::RayHit hit;
+    _fallFloor = HumanSolidBelow(feet, 0.0f, FallDepth, hit) ? hit.point.y : feet.y - FallDepth;
+}
+
+void HumanView::Fall(float deltaTime) {
+    _fallVelocity.y += engine::Physics::gravity().y * deltaTime;
+    const Vec3 p = transform().position() + _fallVelocity * deltaTime;
+    // Nothing stops the drop: the person is gone where it would meet the surface below.
+    if (p.y <= _fallFloor || _fallVelocity.y >= 0.0f) {
+        sceneObject().scene().Destroy(&sceneObject());
+        return;
+    }
+    transform().SetPosition(p);
 }
 
 void HumanView::ToRunStateIfAlive() {

@@ -3,8 +3,11 @@
 // once per physics step (ManualUpdate), which turns requests into motions (the Co… routines,
 // HumanViewMotions.cpp) and moves walking and running people. A death raises justDie for the one
 // step in which the level collects the person. Once dead, a person stays dead: later touches,
-// notices and pushes leave it alone.
+// notices and pushes leave it alone. A person needs ground: one whose feet leave every solid
+// surface falls, and is removed from the level where it lands or under the sea's level; a fall
+// is no kill (no paint, no effect), and a falling person meets nothing.
 #include "animation/Animator.h"
+#include "core/Bounds.h"
 #include "core/Color.h"
 #include "core/Component.h"
 #include "core/Ref.h"
@@ -66,6 +69,11 @@ public:
     /// f·(−d) above this (f and d flat, not normalised) is a push from straight behind.
     static constexpr float ForwardPushThreshold = 0.7f;
     static constexpr float FatiguePerSecond = 0.1f;
+    /// A solid surface at most this far below a person's feet carries it (the motions keep
+    /// feet at height 0; a deck edge to a ramp or a pool is a step too deep).
+    static constexpr float GroundReach = 0.25f;
+    /// How far a falling person drops at most: past the sea's level, 8 below the decks.
+    static constexpr float FallDepth = 9.0f;
 
     /// One step of the state machine, with the physics step length.
     void ManualUpdate(float deltaTime);
@@ -79,6 +87,8 @@ public:
     State state() const { return _state; }
     bool escaping() const { return _escaping; }
     bool dead() const { return _dead; }
+    /// Its feet left the ground: it drops and is then removed; never a kill.
+    bool falling() const { return _falling; }
     bool justPushed() const { return _justPushed; }
     float runningActionInterval() const { return _runningActionInterval; }
     const std::shared_ptr<engine::Material>& material() const { return _material; }
@@ -95,6 +105,8 @@ public:
     bool justDie = false;
     const engine::Vec3 worldForward{0.0f, 0.0f, 1.0f};
 
+    /// Draws the person's colour and dresses it, so it is drawn in it from its first frame.
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
@@ -110,6 +122,11 @@ private:
     void Act(float deltaTime);
     void ToRunStateIfAlive();
     engine::Transform& model() const;
+    /// Whether a solid surface lies under the feet, within GroundReach. Asks physics only when
+    /// the feet have left the flat top last found under them.
+    bool HasGround();
+    void StartFall();
+    void Fall(float deltaTime);
 
     // Motions (HumanViewMotions.cpp).
     /// A state name built without the heap ("SidePushed_LieFaceDown1_R" is past std::string's
@@ -155,6 +172,12 @@ private:
     bool _playingRunningMotion = false;
     float _runningActionInterval = 10.0f;
     engine::Ref<engine::Collider> _hitHumanCollider;
+    // The flat top last found under the feet (a deck), valid while _hasGround.
+    engine::Bounds _ground;
+    bool _hasGround = false;
+    bool _falling = false;
+    engine::Vec3 _fallVelocity;
+    float _fallFloor = 0.0f;
 };
 
 } // namespace game

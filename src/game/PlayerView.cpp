@@ -67,11 +67,38 @@ void PlayerView::Initialize() {
     }
 }
 
+Vec3 PlayerView::RestingStart() const {
+    // Solids only: the people's volumes, the fail area and the water are not a deck, nor is
+    // anything on a body (the ball itself, wherever the last level left it; a pin).
+    const bool triggers = engine::Physics::queriesHitTriggers();
+    engine::Physics::SetQueriesHitTriggers(false);
+    const Vec3 start = ThrowStart();
+    // From well above: from close by, Bullet's ray test misses long thin boxes.
+    Vec3 from = start + Vec3::Up() * DeckRayHeadroom;
+    float length = DeckRayHeadroom + start.y + DeckSearchDepth;
+    Vec3 rest = Vec3::Up() * Radius;
+    engine::RayHit hit;
+    for (int i = 0;
+         i < 6 && length > 0.0f && engine::Physics::Raycast(engine::Ray(from, Vec3::Down()), hit, length);
+         ++i) {
+        // What lies above the throw's start (a gate overhead) is looked past.
+        if (hit.collider && !hit.collider->attachedRigidbody() && hit.point.y <= start.y) {
+            rest = hit.point + Vec3::Up() * Radius;
+            break;
+        }
+        length -= hit.distance + 1e-3f;
+        from = hit.point + Vec3::Down() * 1e-3f;
+    }
+    engine::Physics::SetQueriesHitTriggers(triggers);
+    return rest;
+}
+
 void PlayerView::Setup() {
-    transform().SetPosition(Vec3::Zero());
+    const Vec3 rest = RestingStart();
+    transform().SetPosition(rest);
     transform().SetRotation(engine::Quat::Identity());
     if (engine::Rigidbody* body = _rigidbody.get()) {
-        body->SetPosition(Vec3::Zero());
+        body->SetPosition(rest);
         body->SetRotation(engine::Quat::Identity());
     }
     _acceleration = 1.0f;

@@ -1,5 +1,5 @@
 #pragma once
-// The ball: a sphere with a body that is placed and thrown at the start of each level, turns
+// The ball: a sphere with a body that is placed on the deck and thrown at the start of each level, turns
 // the player's drag into a steering force, floats on the water plane, notices floor contact and
 // shows the paint of the people it kills. It does not step itself: its owner calls it in a
 // fixed order inside each physics step (AddForce … ManualFixedUpdate … ManualLateUpdate).
@@ -61,6 +61,12 @@ public:
     static engine::Vec3 ThrowStart() {
         return engine::Vec3::Up() * 3.0f + engine::Vec3::Right() * ThrowLateralOffsets[1];
     }
+    /// How far below the level's origin Setup looks for the deck the ball rests on.
+    static constexpr float DeckSearchDepth = 10.0f;
+    static constexpr float DeckRayHeadroom = 10.0f;
+    /// Where Setup places the ball: resting on the solid surface under the throw's start (a
+    /// radius above the origin when there is none), so it is never drawn sunk in the deck.
+    engine::Vec3 RestingStart() const;
     /// The body's position (the transform's when there is no body).
     engine::Vec3 rigidbodyPosition() const;
 

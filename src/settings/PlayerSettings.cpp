@@ -67,9 +67,16 @@ void PlayerSettings::MarkHintSeen() {
 std::string PlayerSettings::Serialize() const {
     char volume[32];
     std::snprintf(volume, sizeof volume, "%g", static_cast<double>(_volume));
-    return std::string("# Rollpaint's player settings, written by the game\n") +
-           "sound = " + (_soundOn ? "on" : "off") + "\nvolume = " + volume +
-           "\nhintSeen = " + (_hintSeen ? "true" : "false") + "\n";
+    // Appended piece by piece: g++ 12 warns falsely on a chain of + over literals.
+    std::string out = "# Rollpaint's player settings, written by the game\n";
+    out += "sound = ";
+    out += _soundOn ? "on" : "off";
+    out += "\nvolume = ";
+    out += volume;
+    out += "\nhintSeen = ";
+    out += _hintSeen ? "true" : "false";
+    out += "\n";
+    return out;
 }
 
 void PlayerSettings::Apply(const std::string& name, const std::string& text) {

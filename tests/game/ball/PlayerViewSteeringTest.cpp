@@ -50,7 +50,8 @@ TEST_F(BallTest, SetupRestsTheBallAndTheGoalKeepsOnlyForwardAndVerticalSpeed) {
     ball->transform().SetPosition({4, 5, 6});
     ball->body()->SetVelocity({1, 2, 3});
     ball->Setup();
-    ExpectVec(ball->rigidbodyPosition(), {0, 0, 0});
+    // No deck under the start: a radius above the origin, where a deck's top would be.
+    ExpectVec(ball->rigidbodyPosition(), {0, PlayerView::Radius, 0});
     ExpectVec(ball->body()->velocity(), {0, 0, 0});
     ExpectVec(ball->force(), {0, 0, 0});
     EXPECT_EQ(ball->acceleration(), 1.0f);
@@ -58,6 +59,44 @@ TEST_F(BallTest, SetupRestsTheBallAndTheGoalKeepsOnlyForwardAndVerticalSpeed) {
     ball->body()->SetVelocity({2, -1, 7});
     ball->OnGoal();
     ExpectVec(ball->body()->velocity(), {0, -1, 7});
+}
+
+// The first frame of a level draws the ball where Setup put it: on the deck, not sunk in it,
+// whatever lies across the way down (a trigger volume, the ball itself).
+TEST_F(BallTest, SetupRestsTheBallOnTheDeckUnderTheThrowStart) {
+    ASSERT_NE(ball, nullptr);
+    SceneObject* deck = Create("Deck");
+    deck->SetTag("Floor");
+    auto* deckBox = deck->AddComponent<BoxCollider>();
+    SceneObject* volume = Create("Volume");
+    auto* sphere = volume->AddComponent<SphereCollider>();
+    sphere->SetRadius(9.0f);
+    sphere->SetIsTrigger(true);
+    struct Case {
+        const char* what;
+        float deckTop;
+        float deckLength;
+        Vec3 volumeAt;
+        Vec3 ballAt;
+    };
+    const Case cases[] = {
+        {"a deck whose top is the origin", 0.0f, 40, {300, 0, 0}, {0, 4, 80}},
+        {"a deck lower down", -2.0f, 40, {300, 0, 0}, {0, 4, 80}},
+        {"a long narrow deck", 0.0f, 600, {300, 0, 0}, {0, 4, 80}},
+        {"a trigger volume over the start", 0.0f, 40, {0, 0, 2}, {0, 4, 80}},
+        {"the ball left lying under the start", 0.0f, 40, {300, 0, 0}, {0, 1.5f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        deckBox->SetSize({9, 1, c.deckLength});
+        deck->transform().SetPosition({0, c.deckTop - 0.5f, c.deckLength * 0.5f - 10});
+        volume->transform().SetPosition(c.volumeAt);
+        ball->transform().SetPosition(c.ballAt);
+        ball->body()->SetPosition(c.ballAt);
+        ball->Setup();
+        ExpectVec(ball->rigidbodyPosition(), {0, c.deckTop + PlayerView::Radius, 0}, 1e-3f);
+        ExpectVec(ball->transform().position(), {0, c.deckTop + PlayerView::Radius, 0}, 1e-3f);
+    }
 }
 
 TEST_F(BallTest, ThrowStartsAboveTheOriginWithATiltedImpulseEachTime) {

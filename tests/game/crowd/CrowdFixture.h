@@ -1,6 +1,6 @@
 #pragma once
-// People from the real person template inside a level that a LevelStepper advances each physics
-// step, and colliders to hand to their trigger volumes as the physics layer would.
+// People from the real person template on a deck inside a level that a LevelStepper advances each
+// physics step, and colliders to hand to their trigger volumes as the physics layer would.
 #include "support/GameTest.h"
 
 #include "Views/TriggerHandler.h"
@@ -27,6 +27,13 @@ protected:
         levelObject = Create("Level");
         level = levelObject->AddComponent<game::LevelView>();
         crowd = Create("Crowd", levelObject);
+        // People need ground under their feet: a deck wide and long enough for every test's
+        // crowd, its top at height 0.
+        deck = Create("Deck", levelObject);
+        deck->SetTag("Floor");
+        // (Ray casts lose precision on boxes far larger than this.)
+        deck->transform().SetPosition({100, -0.5f, 150});
+        deck->AddComponent<engine::BoxCollider>()->SetSize({600, 1, 600});
         goal = Volume("Goal", {0, 1, 1000}, {9, 3, 1});
         goal->sceneObject().AddComponent<game::GoalView>()->SetEntrance(goal);
         level->SetGoal(goal->sceneObject().GetComponent<game::GoalView>());
@@ -101,6 +108,7 @@ protected:
 
     engine::SceneObject* levelObject = nullptr;
     engine::SceneObject* crowd = nullptr;
+    engine::SceneObject* deck = nullptr;
     game::LevelView* level = nullptr;
     game::LevelStepper* stepper = nullptr;
     game::TriggerHandler* goal = nullptr;

@@ -27,6 +27,7 @@ TEST_F(CrowdRunTest, ABallRolledThroughTheTestLevelScattersTheCrowd) {
         goaled = goaled || level.goaled();
         for (const Ref<HumanView>& ref : level.humans()) {
             HumanView* h = ref.get();
+            if (!h) continue; // fell off the course and was removed
             State s = h->state();
             if (h->escaping()) noticed.insert(h);
             if (s == State::Running) fled.insert(h);

@@ -88,10 +88,11 @@ TEST_P(PresenterAllocationTest, ALevelPlayedAgainAllocatesNothingInItsFramesOfPl
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
 }
 
-// Level08 is the busiest level of the list (280 people).
+// Level16 is the busiest level of the list (300 people).
 INSTANTIATE_TEST_SUITE_P(Levels, PresenterAllocationTest,
                          ::testing::Values(AllocationLevel{"TestLevel", false},
-                                           AllocationLevel{"Level08", true}),
+                                           AllocationLevel{"Level08", false},
+                                           AllocationLevel{"Level16", false}),
                          [](const ::testing::TestParamInfo<AllocationLevel>& info) {
                              return std::string(info.param.name);
                          });
