@@ -142,11 +142,12 @@ TEST_F(HotReloadTest, ABrokenEditShowsItsErrorAndTheGamePlaysOnUntilTheFileLoads
 TEST_F(HotReloadTest, AnEditedSceneFileReloadsTheSceneAtTheSameLevel) {
     Game()->PlayLevel(1);
     Step();
-    const game::GameScene* before = Game();
+    // A Ref, not an address: the new scene's game may be allocated where the old one was.
+    const engine::Ref<game::GameScene> before(Game());
     WriteAll(root / "Scene.json", ReadAll(root / "Scene.json") + "\n");
     EXPECT_EQ(FramesUntilApplied(60).first, ContentReloader::Outcome::SceneLoaded);
     ASSERT_NE(Game(), nullptr);
-    EXPECT_NE(Game(), before);
+    EXPECT_FALSE(before) << "the old scene's game is still alive";
     StepUntil([this] { return Game()->presenter() && Game()->presenter()->started(); });
     EXPECT_EQ(Game()->levelIndex(), 1);
 }
