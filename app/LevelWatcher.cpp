@@ -3,6 +3,9 @@
 #include "core/Log.h"
 #include "core/Scene.h"
 #include "core/SceneObject.h"
+#include "core/Time.h"
+
+#include <cstdio>
 
 #include <string>
 
@@ -24,8 +27,14 @@ void LevelWatcher::Observe() {
         const game::LevelView* level = gameScene->presenter()->level();
         engine::Log::Info("[LevelWatcher] Level " + std::to_string(_started) + ": " +
                           (level ? level->sceneObject().name() : std::string("(none)")));
+        _startTime = engine::Time::time();
     } else if (!playing && _playing) {
         ++_ended;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f",
+                      static_cast<double>(engine::Time::time() - _startTime));
+        engine::Log::Info("[LevelWatcher] Level " + std::to_string(_started) + " ended after " + seconds +
+                          " s of game time");
     }
     _playing = playing;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Watches the game's rule between headless frames: counts the levels that have ended, won or
 // lost, so a run can stop after a number of levels, and logs the level list once and each
-// level's name as it starts, so the log tells which level each block of lines belongs to.
+// level's name as it starts and its game time as it ends, so the log tells which level each block
+// of lines belongs to and how long each took.
 #include "core/Ref.h"
 #include "game/GameScene.h"
 
@@ -25,4 +26,5 @@ private:
     bool _playing = false;
     int _started = 0;
     int _ended = 0;
+    float _startTime = 0.0f;
 };
