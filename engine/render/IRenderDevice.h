@@ -10,6 +10,7 @@
 namespace engine {
 
 class Scene;
+class Texture;
 
 class IRenderDevice {
 public:
@@ -23,6 +24,16 @@ public:
                                   std::vector<uint8_t>& /*rgba*/) {
         return false;
     }
+    /// Copies a rectangle of `source`, which this device drew, to texel (destX, destY) of
+    /// `dest` on the device, its mips rebuilt there, and marks `dest` drawn on the device.
+    /// False when this device cannot, and the caller copies on the CPU.
+    virtual bool CopyTexels(const Texture& /*source*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/,
+                            Texture& /*dest*/, int /*destX*/, int /*destY*/) {
+        return false;
+    }
+    /// Level 0 of a texture this device drew or copied into, RGBA8 rows bottom row first (for
+    /// a CPU read of it). False when the device holds no texels of it.
+    virtual bool ReadTexels(const Texture& /*texture*/, std::vector<uint8_t>& /*rgba*/) { return false; }
 };
 
 class NullRenderDevice : public IRenderDevice {

@@ -8,6 +8,7 @@
 #include "render/Light.h"
 #include "render/RenderMath.h"
 #include "render/RenderSettings.h"
+#include "render/RenderTexture.h"
 #include "ui/UiSystem.h"
 
 #include <algorithm>
@@ -67,8 +68,19 @@ GlRenderDevice::~GlRenderDevice() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(5, m.buffers);
     }
-    for (auto& [uid, t] : _textures)
-        glDeleteTextures(1, &t.id);
+    for (auto& [uid, t] : _textures) {
+        // Texels only this device has go back to their textures, which outlive it.
+        if (t.HoldsNewest()) {
+            auto* texture = const_cast<Texture*>(t.texture);
+            std::vector<uint8_t> texels;
+            if (ReadTexels(*texture, texels) && texels.size() == texture->OverwriteData().size()) {
+                texture->OverwriteData() = std::move(texels);
+                texture->Apply(true);
+            }
+        }
+        DeleteTexture(t);
+    }
+    if (_readFbo) glDeleteFramebuffers(1, &_readFbo);
     glDeleteBuffers(1, &_instanceBuffer);
     for (GLsync& fence : _inFlight)
         if (fence) glDeleteSync(fence);
@@ -164,12 +176,14 @@ GLuint GlRenderDevice::Upload(const Texture* texture) {
     if (!texture) return 0;
     GpuTexture& g = _textures[texture->uid()];
     g.lastUsed = _frame;
-    if (g.id && g.version == texture->version()) return g.id;
+    if (g.id && (g.version == texture->version() || texture->drawnOnDevice())) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     g.version = texture->version();
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int w = texture->width(), h = texture->height();
+    g.width = w;
+    g.height = h;
     for (int level = 0; level < texture->mipmapCount(); ++level) {
         glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture->data(level).data());
@@ -187,6 +201,77 @@ GLuint GlRenderDevice::Upload(const Texture* texture) {
     return g.id;
 }
 
+void GlRenderDevice::DeleteTexture(GpuTexture& g) {
+    glDeleteTextures(1, &g.id);
+    if (g.fbo) glDeleteFramebuffers(1, &g.fbo);
+    if (g.depth) glDeleteRenderbuffers(1, &g.depth);
+}
+
+void GlRenderDevice::MarkDrawn(const Texture& texture, GpuTexture& g) {
+    // Drawing changes no version: the CPU copy is older, not newer, than this one.
+    const_cast<Texture&>(texture).MarkDrawnOnDevice();
+    g.texture = &texture;
+    g.lifetime = texture.lifetime();
+    g.version = texture.version();
+}
+
+GLuint GlRenderDevice::TargetFramebuffer(RenderTexture& target) {
+    Upload(&target); // the CPU's texels, when they changed since this device last drew
+    GpuTexture& g = _textures[target.uid()];
+    if (!g.fbo) {
+        glGenFramebuffers(1, &g.fbo);
+        glGenRenderbuffers(1, &g.depth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    // Attached again whenever the texture was given another size.
+    if (g.fboWidth != g.width || g.fboHeight != g.height) {
+        g.fboWidth = g.width;
+        g.fboHeight = g.height;
+        glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, g.width, g.height);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.id, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("[GlRenderDevice] cannot draw into " + target.name);
+    }
+    return g.fbo;
+}
+
+bool GlRenderDevice::CopyTexels(const Texture& source, int x, int y, int width, int height, Texture& dest,
+                                int destX, int destY) {
+    auto from = _textures.find(source.uid());
+    if (from == _textures.end() || !from->second.fbo) return false;
+    const GLuint fbo = from->second.fbo;
+    GLuint to = Upload(&dest); // keeps the texels outside the rectangle
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, to);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, destX, destY, x, y, width, height);
+    if (dest.hasMipChain()) glGenerateMipmap(GL_TEXTURE_2D);
+    glBindFramebuffer(GL_FRAMEBUFFER, _outputFbo);
+    MarkDrawn(dest, _textures[dest.uid()]);
+    return true;
+}
+
+bool GlRenderDevice::ReadTexels(const Texture& texture, std::vector<uint8_t>& rgba) {
+    auto it = _textures.find(texture.uid());
+    if (it == _textures.end()) return false;
+    const GpuTexture& g = it->second;
+    GLuint fbo = g.fbo;
+    if (!fbo) {
+        if (!_readFbo) glGenFramebuffers(1, &_readFbo);
+        fbo = _readFbo;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.id, 0);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    rgba.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, _outputFbo);
+    return true;
+}
+
 void GlRenderDevice::Evict() {
     for (auto it = _meshes.begin(); it != _meshes.end();) {
         if (_frame - it->second.lastUsed > EvictAfterFrames) {
@@ -198,8 +283,8 @@ void GlRenderDevice::Evict() {
         }
     }
     for (auto it = _textures.begin(); it != _textures.end();) {
-        if (_frame - it->second.lastUsed > EvictAfterFrames) {
-            glDeleteTextures(1, &it->second.id);
+        if (_frame - it->second.lastUsed > EvictAfterFrames && !it->second.HoldsNewest()) {
+            DeleteTexture(it->second);
             it = _textures.erase(it);
         } else {
             ++it;
@@ -237,26 +322,22 @@ void GlRenderDevice::Render(Scene& scene) {
 
     for (Camera* camera : Camera::DrawingOrder(scene)) {
         if (RenderTexture* target = camera->targetTexture().get()) {
-            if (CpuCompositor::Handles(*camera)) {
-                _list.Build(scene, *camera);
-                CpuCompositor::Render(*camera, _list);
-                continue;
-            }
             target->Create();
-            _offscreen.Resize(target->width(), target->height());
-            glBindFramebuffer(GL_FRAMEBUFFER, _offscreen.id());
-            // Drawn fresh each frame: without a solid clear it starts transparent.
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            DrawCamera(scene, *camera, target->width(), target->height());
-            _particles.Draw(*this, scene, *camera);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, target->width(), target->height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                         target->mutableData().data());
-            target->MarkRendered();
+            glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer(*target));
+            // Orthographic ones draw as the CPU compositor would (the paint rig's pixels are
+            // the same on every device) over what the texture holds; the others are drawn fresh
+            // each frame and, without a solid clear, start transparent.
+            const bool flat = CpuCompositor::Handles(*camera);
+            if (!flat) {
+                glClearColor(0, 0, 0, 0);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
+            DrawCamera(scene, *camera, target->width(), target->height(), flat);
+            if (!flat) _particles.Draw(*this, scene, *camera);
+            MarkDrawn(*target, _textures[target->uid()]);
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, screen);
-            DrawCamera(scene, *camera, rw, rh);
+            DrawCamera(scene, *camera, rw, rh, false);
             _particles.Draw(*this, scene, *camera);
         }
     }
@@ -317,7 +398,7 @@ void GlRenderDevice::Use(const GlProgram& p) {
     if (p.features & ShaderFeature::Textured) glUniform1i(p.mainTexture, 0);
 }
 
-void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, int height) {
+void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, int height, bool flat) {
     glViewport(0, 0, width, height);
     GLbitfield clear = 0;
     if (camera.clearFlags == CameraClearFlags::SolidColor) {
@@ -343,13 +424,16 @@ void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, i
     _camera.toLight = light ? -light->transform().forward() : Vec3::Up();
     _camera.lightColor = light ? light->color * light->intensity : Color::Black();
     _camera.ambient = lighting.ambientLight;
-    _camera.fog = lighting.fog;
+    _camera.fog = lighting.fog && !flat;
     _camera.fogEnd = lighting.fogEndDistance;
     _camera.fogScale = 1.0f / std::max(lighting.fogEndDistance - lighting.fogStartDistance, 0.0001f);
     _camera.fogColor = lighting.fogColor;
     glActiveTexture(GL_TEXTURE0);
 
-    glEnable(GL_DEPTH_TEST);
+    if (flat)
+        glDisable(GL_DEPTH_TEST);
+    else
+        glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
@@ -370,7 +454,7 @@ void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, i
         unsigned features = 0;
         if (m.mainTexture()) features |= ShaderFeature::Textured;
         if (g.hasColors) features |= ShaderFeature::VertexColors;
-        if (m.lit()) features |= ShaderFeature::Lit | (uneven ? ShaderFeature::NonUniformScale : 0u);
+        if (m.lit() && !flat) features |= ShaderFeature::Lit | (uneven ? ShaderFeature::NonUniformScale : 0u);
         if (_camera.fog) features |= ShaderFeature::Fog;
         const GlProgram* p = Program(features);
         if (!p) {
