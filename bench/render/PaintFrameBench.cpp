@@ -23,8 +23,8 @@ void BM_GlPaintFrame(benchmark::State& state) {
         state.SkipWithError("no offscreen GL context");
         return;
     }
-    Resources::SetContentRoot(ROLLPAINT_CONTENT_DIR);
     Application app;
+    Resources::SetContentRoot(ROLLPAINT_CONTENT_DIR);
     Screen::SetSize(1280, 720);
     app.SetRenderDevice(gpu.device.get());
     game::PlayerView* ball =

@@ -215,7 +215,7 @@ void GlRenderDevice::MarkDrawn(const Texture& texture, GpuTexture& g) {
     g.version = texture.version();
 }
 
-GLuint GlRenderDevice::TargetFramebuffer(RenderTexture& target) {
+GLuint GlRenderDevice::TargetFramebuffer(const Texture& target) {
     Upload(&target); // the CPU's texels, when they changed since this device last drew
     GpuTexture& g = _textures[target.uid()];
     if (!g.fbo) {
@@ -401,12 +401,14 @@ void GlRenderDevice::Use(const GlProgram& p) {
 void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, int height, bool flat) {
     glViewport(0, 0, width, height);
     GLbitfield clear = 0;
+    // A flat camera tests no depth, so its depth buffer is never cleared either.
+    const GLbitfield depth = flat ? 0 : GL_DEPTH_BUFFER_BIT;
     if (camera.clearFlags == CameraClearFlags::SolidColor) {
         Color bg = camera.backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, bg.a);
-        clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+        clear = GL_COLOR_BUFFER_BIT | depth;
     } else if (camera.clearFlags == CameraClearFlags::Depth) {
-        clear = GL_DEPTH_BUFFER_BIT;
+        clear = depth;
     }
     glDepthMask(GL_TRUE);
     if (clear) glClear(clear);

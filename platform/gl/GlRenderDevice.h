@@ -94,7 +94,7 @@ private:
     /// `flat`: the CPU compositor's rules (list order, no depth test, unlit, no fog).
     void DrawCamera(engine::Scene& scene, const engine::Camera& camera, int width, int height, bool flat);
     /// The framebuffer drawing into the target's GL texture (with a depth buffer), made on first use.
-    GLuint TargetFramebuffer(engine::RenderTexture& target);
+    GLuint TargetFramebuffer(const engine::Texture& target);
     /// After the device wrote the texture's GL copy.
     void MarkDrawn(const engine::Texture& texture, GpuTexture& g);
     void DeleteTexture(GpuTexture& g);
