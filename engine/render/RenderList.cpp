@@ -66,7 +66,9 @@ bool RenderList::SphereInFrustum(const glm::mat4& vp, Vec3 center, float radius)
 glm::mat4 RenderList::WorldMatrix(const Transform& t) {
     const uint64_t version = t.version();
     const uint64_t id = Key(t.sceneObject().id());
-    const size_t slot = static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> 32) & (_world.size() - 1);
+    // By object index: a figure's objects are made together, so its parts and bones sit side
+    // by side here too; a later object on a slot only makes the kept matrix miss.
+    const size_t slot = static_cast<size_t>(t.sceneObject().id().index) & (_world.size() - 1);
     WorldSlot& kept = _world[slot];
     if (kept.transform == &t && kept.version == version && kept.id == id) return kept.matrix;
     glm::mat4 local = TRS(t.localPosition(), t.localRotation(), t.localScale());
@@ -91,6 +93,14 @@ void RenderList::Build(const Scene& scene, const Camera& camera) {
         while (size < wanted)
             size *= 2;
         _world.assign(size, WorldSlot());
+    }
+    // Never more items than renderers: a steady frame allocates nothing though culling
+    // changes the count.
+    const size_t most = registry->meshRenderers().size() + registry->lineRenderers().size();
+    if (_collected.capacity() < most) {
+        _collected.reserve(most * 2);
+        _items.reserve(most * 2);
+        _sort.reserve(most * 2);
     }
     const glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
     Vec3 eye = camera.transform().position();
