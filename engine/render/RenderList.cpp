@@ -77,15 +77,24 @@ glm::mat4 RenderList::WorldMatrix(const Transform& t) {
     return m;
 }
 
-void RenderList::Build(const Scene& scene, const Camera& camera) {
+void RenderList::Begin() {
     _items.clear();
-    _collected.clear();
     ++_build;
+    _sawRegistry = false;
+}
+
+void RenderList::End() {
+    if (!_sawRegistry) return; // no camera drew: what the lines keep stays for the next that does
+    for (auto it = _lineMeshes.begin(); it != _lineMeshes.end();)
+        it = it->second.build == _build ? std::next(it) : _lineMeshes.erase(it);
+}
+
+size_t RenderList::Append(const Scene& scene, const Camera& camera) {
+    const size_t first = _items.size();
+    _collected.clear();
     RenderRegistry* registry = scene.FindSystem<RenderRegistry>();
-    if (!registry) {
-        _lineMeshes.clear();
-        return;
-    }
+    if (!registry) return first;
+    _sawRegistry = true;
     // Room for every renderer and a few parents each; grows with the scene only.
     const size_t wanted = (registry->meshRenderers().size() + 64) * 4;
     if (_world.size() < wanted) {
@@ -99,9 +108,9 @@ void RenderList::Build(const Scene& scene, const Camera& camera) {
     const size_t most = registry->meshRenderers().size() + registry->lineRenderers().size();
     if (_collected.capacity() < most) {
         _collected.reserve(most * 2);
-        _items.reserve(most * 2);
         _sort.reserve(most * 2);
     }
+    if (_items.capacity() < first + most) _items.reserve((first + most) * 2);
     const glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
     Vec3 eye = camera.transform().position();
     for (const MeshRenderer* r : registry->meshRenderers()) {
@@ -144,9 +153,6 @@ void RenderList::Build(const Scene& scene, const Camera& camera) {
         d.order = LinesAfterMeshes | RenderRegistry::EnableOrderOf(*r);
         _collected.push_back(d);
     }
-    for (auto it = _lineMeshes.begin(); it != _lineMeshes.end();)
-        it = it->second.build == _build ? std::next(it) : _lineMeshes.erase(it);
-
     // Ties keep the order collected above (mesh renderers, then lines, each as enabled).
     _sort.resize(_collected.size());
     for (size_t i = 0; i < _collected.size(); ++i)
@@ -154,9 +160,10 @@ void RenderList::Build(const Scene& scene, const Camera& camera) {
     std::sort(_sort.begin(), _sort.end(), [](const SortEntry& a, const SortEntry& b) {
         return a.key != b.key ? a.key < b.key : a.order < b.order;
     });
-    _items.resize(_sort.size());
+    _items.resize(first + _sort.size());
     for (size_t i = 0; i < _sort.size(); ++i)
-        _items[i] = _collected[_sort[i].index];
+        _items[first + i] = _collected[_sort[i].index];
+    return first;
 }
 
 } // namespace engine

@@ -36,7 +36,19 @@ struct DrawItem {
 
 class RenderList {
 public:
-    void Build(const Scene& scene, const Camera& camera);
+    /// One camera's list alone.
+    void Build(const Scene& scene, const Camera& camera) {
+        Begin();
+        Append(scene, camera);
+        End();
+    }
+    /// Several cameras' lists one after the other: Begin, an Append per camera, End.
+    void Begin();
+    /// Adds one camera's items after those there, in its own drawing order; returns the index
+    /// of its first.
+    size_t Append(const Scene& scene, const Camera& camera);
+    /// Drops the baked meshes of lines that no camera of this build saw.
+    void End();
     const std::vector<DrawItem>& items() const { return _items; }
 
     /// White, lit: what a renderer without a material draws with.
@@ -70,6 +82,7 @@ private:
     std::vector<WorldSlot> _world; // a power of two long
     std::unordered_map<uint64_t, LineMesh> _lineMeshes;
     uint64_t _build = 0;
+    bool _sawRegistry = false;
 };
 
 } // namespace engine

@@ -4,7 +4,6 @@
 #include "core/Scene.h"
 #include "core/Screen.h"
 #include "render/Camera.h"
-#include "render/CpuCompositor.h"
 #include "render/Light.h"
 #include "render/RenderMath.h"
 #include "render/RenderSettings.h"
@@ -292,7 +291,8 @@ void GlRenderDevice::Evict() {
     }
 }
 
-void GlRenderDevice::Render(Scene& scene) {
+void GlRenderDevice::Render(const FrameDrawList& frame) {
+    Scene& scene = frame.scene();
     ++_frame;
     // At most FramesInFlight frames queued: an offscreen output is never swapped, so nothing
     // else stops the driver from gathering frame after frame in memory.
@@ -320,24 +320,25 @@ void GlRenderDevice::Render(Scene& scene) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    for (Camera* camera : Camera::DrawingOrder(scene)) {
-        if (RenderTexture* target = camera->targetTexture().get()) {
+    for (const CameraDraw& draw : frame.cameras()) {
+        const Camera* camera = draw.camera;
+        if (RenderTexture* target = draw.target) {
             target->Create();
             glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer(*target));
             // Orthographic ones draw as the CPU compositor would (the paint rig's pixels are
             // the same on every device) over what the texture holds; the others are drawn fresh
             // each frame and, without a solid clear, start transparent.
-            const bool flat = CpuCompositor::Handles(*camera);
+            const bool flat = draw.flat;
             if (!flat) {
                 glClearColor(0, 0, 0, 0);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             }
-            DrawCamera(scene, *camera, target->width(), target->height(), flat);
+            DrawCamera(frame, draw, target->width(), target->height());
             if (!flat) _particles.Draw(*this, scene, *camera);
             MarkDrawn(*target, _textures[target->uid()]);
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, screen);
-            DrawCamera(scene, *camera, rw, rh, false);
+            DrawCamera(frame, draw, rw, rh);
             _particles.Draw(*this, scene, *camera);
         }
     }
@@ -357,15 +358,14 @@ void GlRenderDevice::Render(Scene& scene) {
     if (_frame % 60 == 0) Evict();
 }
 
-size_t GlRenderDevice::FillInstances() {
-    const auto& items = _list.items();
-    _instanceData.resize(items.size());
-    _nonUniform.resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
+size_t GlRenderDevice::FillInstances(const DrawItem* items, size_t count) {
+    _instanceData.resize(count);
+    _nonUniform.resize(count);
+    for (size_t i = 0; i < count; ++i) {
         _instanceData[i] = items[i].model;
         _nonUniform[i] = ScalesUniformly(items[i].model) ? 0 : 1;
     }
-    size_t bytes = items.size() * InstanceBytes;
+    size_t bytes = count * InstanceBytes;
     size_t offset = _instanceOffset;
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     if (offset + bytes > _instanceCapacity) {
@@ -398,7 +398,10 @@ void GlRenderDevice::Use(const GlProgram& p) {
     if (p.features & ShaderFeature::Textured) glUniform1i(p.mainTexture, 0);
 }
 
-void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, int height, bool flat) {
+void GlRenderDevice::DrawCamera(const FrameDrawList& frame, const CameraDraw& draw, int width, int height) {
+    const Camera& camera = *draw.camera;
+    const Scene& scene = frame.scene();
+    const bool flat = draw.flat;
     glViewport(0, 0, width, height);
     GLbitfield clear = 0;
     // A flat camera tests no depth, so its depth buffer is never cleared either.
@@ -413,10 +416,10 @@ void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, i
     glDepthMask(GL_TRUE);
     if (clear) glClear(clear);
 
-    _list.Build(scene, camera);
-    const auto& items = _list.items();
-    if (items.empty()) return;
-    const size_t instanceBase = FillInstances();
+    if (draw.count == 0) return;
+    const DrawItem* items = frame.items().data() + draw.first;
+    const size_t itemCount = draw.count;
+    const size_t instanceBase = FillInstances(items, itemCount);
 
     ++_cameraDraws;
     SceneLighting lighting = RenderSettings::Of(scene);
@@ -441,12 +444,12 @@ void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, i
     glCullFace(GL_BACK);
     const Material* bound = nullptr;
     const GlProgram* used = nullptr;
-    for (size_t start = 0; start < items.size();) {
+    for (size_t start = 0; start < itemCount;) {
         const DrawItem& first = items[start];
         size_t end = start + 1;
         bool uneven = _nonUniform[start] != 0;
         if (!first.blended())
-            while (end < items.size() && items[end].mesh == first.mesh &&
+            while (end < itemCount && items[end].mesh == first.mesh &&
                    items[end].material == first.material && items[end].doubleSided == first.doubleSided) {
                 uneven = uneven || _nonUniform[end] != 0;
                 ++end;

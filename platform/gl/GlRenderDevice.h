@@ -13,7 +13,6 @@
 #include "GlShaders.h"
 #include "GlUiRenderer.h"
 #include "render/IRenderDevice.h"
-#include "render/RenderList.h"
 #include "render/Texture.h"
 
 #include <array>
@@ -43,7 +42,7 @@ public:
     /// Where finished frames go: framebuffer 0 of a window or an offscreen framebuffer.
     void SetOutput(GLuint framebuffer, int width, int height);
 
-    void Render(engine::Scene& scene) override;
+    void Render(const engine::FrameDrawList& frame) override;
     bool ReadScreenPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba) override;
     /// A texture to texture copy on the GPU (glCopyTexSubImage2D), mips regenerated there.
     bool CopyTexels(const engine::Texture& source, int x, int y, int width, int height, engine::Texture& dest,
@@ -92,15 +91,16 @@ private:
     };
 
     /// `flat`: the CPU compositor's rules (list order, no depth test, unlit, no fog).
-    void DrawCamera(engine::Scene& scene, const engine::Camera& camera, int width, int height, bool flat);
+    void DrawCamera(const engine::FrameDrawList& frame, const engine::CameraDraw& draw, int width,
+                    int height);
     /// The framebuffer drawing into the target's GL texture (with a depth buffer), made on first use.
     GLuint TargetFramebuffer(const engine::Texture& target);
     /// After the device wrote the texture's GL copy.
     void MarkDrawn(const engine::Texture& texture, GpuTexture& g);
     void DeleteTexture(GpuTexture& g);
-    /// Fills the instance buffer from the current list; returns the byte offset of its first
+    /// Fills the instance buffer from a camera's items; returns the byte offset of its first
     /// instance.
-    size_t FillInstances();
+    size_t FillInstances(const engine::DrawItem* items, size_t count);
     /// The variant for `features`, built on first use; null when it does not build here.
     const GlProgram* Program(unsigned features);
     void Use(const GlProgram& program);
@@ -122,7 +122,6 @@ private:
     bool _outputKnown = false, _outputHasDepth = false;
     GlFramebuffer _scene;
     GLuint _readFbo = 0; // reads back textures no camera draws into
-    engine::RenderList _list;
     std::vector<glm::mat4> _instanceData;
     std::vector<uint8_t> _nonUniform; // per list item: its model matrix skews or scales unevenly
     std::unordered_map<uint64_t, GpuMesh> _meshes;
