@@ -93,6 +93,10 @@ void Texture::Resize(int width, int height, bool mipChain) {
 
 Color Texture::GetPixel(int x, int y) const {
     FetchFromDevice();
+    return TexelAt(x, y);
+}
+
+Color Texture::TexelAt(int x, int y) const {
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
     return LoadTexel(
@@ -108,11 +112,12 @@ void Texture::SetPixel(int x, int y, Color c) {
 }
 
 std::vector<Color> Texture::GetPixels() const {
+    FetchFromDevice();
     std::vector<Color> out;
     out.reserve(static_cast<size_t>(_width) * static_cast<size_t>(_height));
     for (int y = 0; y < _height; ++y)
         for (int x = 0; x < _width; ++x)
-            out.push_back(GetPixel(x, y));
+            out.push_back(TexelAt(x, y));
     return out;
 }
 
@@ -215,10 +220,11 @@ bool Texture::ReadPixels(int x, int y, int width, int height, int destX, int des
 }
 
 Color Texture::Sample(Vec2 uv) const {
+    FetchFromDevice();
     float u = Wrap(uv.x, wrapMode), v = Wrap(uv.y, wrapMode);
     if (filterMode == TextureFilter::Point)
-        return GetPixel(std::min(_width - 1, static_cast<int>(u * static_cast<float>(_width))),
-                        std::min(_height - 1, static_cast<int>(v * static_cast<float>(_height))));
+        return TexelAt(std::min(_width - 1, static_cast<int>(u * static_cast<float>(_width))),
+                       std::min(_height - 1, static_cast<int>(v * static_cast<float>(_height))));
     float fx = u * static_cast<float>(_width) - 0.5f, fy = v * static_cast<float>(_height) - 0.5f;
     float x0f = std::floor(fx), y0f = std::floor(fy);
     float tx = fx - x0f, ty = fy - y0f;
@@ -228,7 +234,7 @@ Color Texture::Sample(Vec2 uv) const {
             xi = ((xi % _width) + _width) % _width;
             yi = ((yi % _height) + _height) % _height;
         }
-        return GetPixel(xi, yi);
+        return TexelAt(xi, yi);
     };
     Color a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
     Color bottom = a + (b - a) * tx, top = c + (d - c) * tx;

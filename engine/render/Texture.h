@@ -100,6 +100,8 @@ private:
         if (_drawnOnDevice) FetchFromDeviceNow();
     }
     void FetchFromDeviceNow() const;
+    /// A texel of level 0 as the CPU holds it, clamped to the edges.
+    Color TexelAt(int x, int y) const;
 
     int _width = 1, _height = 1;
     // Mutable: a const read may first fetch the device's newer texels.
