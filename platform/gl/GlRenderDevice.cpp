@@ -305,6 +305,9 @@ void GlRenderDevice::Render(const FrameDrawList& frame) {
     }
     _stats = FrameStats();
     _instanceOffset = 0;
+    // Every camera's instances in one upload before any draw, so that no camera's upload has to
+    // wait for the draws of the one before.
+    FillInstances(frame.items().data(), frame.items().size());
     int rw = Screen::renderWidth(), rh = Screen::renderHeight();
     // At the output's own size the screen cameras draw straight into it; at a lowered render
     // resolution (or into an output without depth) they draw into a framebuffer of that size,
@@ -419,7 +422,8 @@ void GlRenderDevice::DrawCamera(const FrameDrawList& frame, const CameraDraw& dr
     if (draw.count == 0) return;
     const DrawItem* items = frame.items().data() + draw.first;
     const size_t itemCount = draw.count;
-    const size_t instanceBase = FillInstances(items, itemCount);
+    const size_t instanceBase = draw.first * InstanceBytes;
+    const uint8_t* nonUniform = _nonUniform.data() + draw.first;
 
     ++_cameraDraws;
     SceneLighting lighting = RenderSettings::Of(scene);
@@ -447,11 +451,11 @@ void GlRenderDevice::DrawCamera(const FrameDrawList& frame, const CameraDraw& dr
     for (size_t start = 0; start < itemCount;) {
         const DrawItem& first = items[start];
         size_t end = start + 1;
-        bool uneven = _nonUniform[start] != 0;
+        bool uneven = nonUniform[start] != 0;
         if (!first.blended())
             while (end < itemCount && items[end].mesh == first.mesh &&
                    items[end].material == first.material && items[end].doubleSided == first.doubleSided) {
-                uneven = uneven || _nonUniform[end] != 0;
+                uneven = uneven || nonUniform[end] != 0;
                 ++end;
             }
         const Material& m = *first.material;

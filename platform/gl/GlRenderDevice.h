@@ -98,8 +98,8 @@ private:
     /// After the device wrote the texture's GL copy.
     void MarkDrawn(const engine::Texture& texture, GpuTexture& g);
     void DeleteTexture(GpuTexture& g);
-    /// Fills the instance buffer from a camera's items; returns the byte offset of its first
-    /// instance.
+    /// Fills the instance buffer with the frame's items (every camera's, in list order); returns
+    /// the byte offset of the first.
     size_t FillInstances(const engine::DrawItem* items, size_t count);
     /// The variant for `features`, built on first use; null when it does not build here.
     const GlProgram* Program(unsigned features);
