@@ -34,7 +34,8 @@ void PaintMixer::Init() {
     camera->SetTargetTexture(_renderTexture);
     // Nothing to draw until the first stamp: the target is wiped white by Clear below.
     camera->SetEnabled(false);
-    _mainTexture = std::make_shared<engine::Texture>(Size, Size, true);
+    // Only ever drawn texel for texel by the canvas quad: no mip chain to rebuild per stamp.
+    _mainTexture = std::make_shared<engine::Texture>(Size, Size, false);
     _mainTexture->name = "Paint";
     _whitePixels.assign(static_cast<size_t>(Size) * Size, engine::Color::White());
     _mainMaterial->SetTexture(TagMainTex, _mainTexture);
@@ -49,7 +50,7 @@ void PaintMixer::Clear() {
     white.Apply(false);
     engine::Graphics::Blit(white, *_renderTexture);
     _mainTexture->SetPixels(_whitePixels);
-    _mainTexture->Apply();
+    _mainTexture->Apply(false);
 }
 
 void PaintMixer::Draw(engine::Vec2 uv, engine::Color color, float scale) {
@@ -78,7 +79,7 @@ engine::Routine PaintMixer::CoCapture() {
     engine::RenderTexture* previous = engine::RenderTexture::active();
     engine::RenderTexture::SetActive(_renderTexture.get());
     _mainTexture->ReadPixels(0, 0, _mainTexture->width(), _mainTexture->height(), 0, 0);
-    _mainTexture->Apply(true);
+    _mainTexture->Apply(false);
     engine::RenderTexture::SetActive(previous);
     if (--_pendingCaptures > 0) co_return;
     // One more frame shows the brush over its kept copy, which every later frame would

@@ -2,10 +2,10 @@
 // The ball's paint: a Size × Size texture onto which brush stamps are laid one at a time by a
 // capture rig of its own. The capture camera draws `_main` (the paint so far) with `_sub` (the
 // brush) over it into `renderTexture`, which the ball shows; one frame after a stamp is set up
-// the rendered image is read back into `_mainTexture`, so the stamp is kept and the next one
-// goes over it. The brush holds one stamp at a time: of several Draws before a frame is drawn,
-// only the last reaches the paint. Between stamps the rig would draw the same image every
-// frame, so its camera draws only from a Draw until the frame after its capture.
+// the rendered image is copied into `_mainTexture` (on the GPU when a GPU device drew it), so the stamp is
+// kept and the next one goes over it. The brush holds one stamp at a time: of several Draws before a frame is
+// drawn, only the last reaches the paint. Between stamps the rig would draw the same image every frame, so
+// its camera draws only from a Draw until the frame after its capture.
 #include "core/Color.h"
 #include "core/Component.h"
 #include "core/Ref.h"
