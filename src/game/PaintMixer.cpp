@@ -42,8 +42,22 @@ void PaintMixer::Init() {
     Clear();
 }
 
+namespace {
+
+void PaintMixerDigest(uint64_t& digest, const float* values, size_t count) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values);
+    for (size_t i = 0; i < count * sizeof(float); ++i) {
+        digest ^= bytes[i];
+        digest *= 1099511628211ull;
+    }
+}
+
+} // namespace
+
 void PaintMixer::Clear() {
     if (!initialized()) return;
+    const float marker = -1.0f;
+    PaintMixerDigest(_strokeDigest, &marker, 1);
     if (engine::Renderer* sub = _sub.get()) sub->sceneObject().SetActive(false);
     engine::Texture white(1, 1, false);
     white.SetPixel(0, 0, engine::Color::White());
@@ -55,6 +69,8 @@ void PaintMixer::Clear() {
 
 void PaintMixer::Draw(engine::Vec2 uv, engine::Color color, float scale) {
     if (!initialized()) return;
+    const float stroke[] = {uv.x, uv.y, color.r, color.g, color.b, color.a, scale};
+    PaintMixerDigest(_strokeDigest, stroke, sizeof stroke / sizeof stroke[0]);
     if (engine::Renderer* sub = _sub.get()) sub->sceneObject().SetActive(true);
     _subMaterial->SetColor(TagColor, color);
     _subMaterial->SetTextureOffset(TagMainTex, {0.5f - uv.x, 0.5f - uv.y});

@@ -17,6 +17,8 @@
 #include "resources/FieldList.h"
 #include "routines/Routine.h"
 
+#include <cstdint>
+
 #include <memory>
 #include <vector>
 
@@ -47,6 +49,10 @@ public:
 
     /// Whether the capture camera draws this frame.
     bool capturing() const;
+    /// A digest of every Draw and Clear since Init, in order: what the paint was asked to show.
+    /// The same in every build and on every device, where the texels a GPU lays down may differ
+    /// from the CPU compositor's by rounding; repeatability checks compare this.
+    uint64_t strokeDigest() const { return _strokeDigest; }
 
     void OnDisable() override;
     void OnDestroy() override;
@@ -65,6 +71,7 @@ private:
     std::shared_ptr<engine::Texture> _mainTexture;
     std::vector<engine::Color> _whitePixels;
     int _pendingCaptures = 0;
+    uint64_t _strokeDigest = 14695981039346656037ull;
 };
 
 } // namespace game
