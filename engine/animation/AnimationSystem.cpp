@@ -18,8 +18,8 @@ void AnimationSystem::Advance(float deltaTime) {
     const bool poseBones = context.devices.render || context.animation.poseBonesWithoutRenderDevice;
     // A walk that survives removal: an animator's root motion may enable or disable others
     // (through their hooks); one disabled meanwhile is not advanced, one enabled is.
-    _animators.ForEach([deltaTime, poseBones](Animator* a) {
-        if (a->isActiveAndEnabled()) a->Advance(deltaTime, poseBones);
+    _animators.ForEach([this, deltaTime, poseBones](Animator* a) {
+        if (a->isActiveAndEnabled()) a->Advance(deltaTime, poseBones, _scratch);
     });
 }
 

@@ -279,6 +279,27 @@ TEST_F(AnimatorTest, ClipsKeyingBonesInOtherOrdersPoseTheirOwnBones) {
     EXPECT_NEAR(Angle(leg->transform().localRotation(), Quat::Euler(-10, 0, 0)), 0.0f, 0.1f);
 }
 
+TEST_F(AnimatorTest, ABoneDestroyedInPlayIsLeftAloneAndTheOthersArePosedStill) {
+    // The animator keeps its bones' transforms between frames; one destroyed in play must drop
+    // out of the pose (its memory is freed at the frame's end), whatever else dies meanwhile.
+    auto bow = AnimationClip::Make(1.0f, true, {Swing("Hips", 1.0f, 40.0f), Swing("Leg", 1.0f, -20.0f)});
+    AnimatorLayer l;
+    l.states = {State("Bow", bow)};
+    animator->SetController(AnimatorController::Make({l}));
+    Transform& hips = *leg->transform().parent();
+    SceneObject* other = Create("Other");
+    animator->Update(0.25f);
+    EXPECT_NEAR(Angle(hips.localRotation(), Quat::Euler(10, 0, 0)), 0.0f, 0.1f);
+    Step(); // the animation phase poses it too: a frame's posing and Update share the bones
+    scene().Destroy(other);
+    scene().Destroy(leg);
+    Step(); // frees the destroyed objects
+    float before = Angle(hips.localRotation(), Quat::Identity());
+    animator->Update(0.25f);
+    EXPECT_GT(std::fabs(Angle(hips.localRotation(), Quat::Identity()) - before), 0.5f);
+    EXPECT_EQ(hips.childCount(), 0u);
+}
+
 // ---- content ----
 
 class AnimatorContentTest : public GameTest {
