@@ -1,6 +1,9 @@
 #pragma once
 // Advances every enabled Animator of a scene once per frame, in the frame's animation phase,
-// by the scaled frame time.
+// by the scaled frame time. While a render device draws, rigs far from the viewer (the main
+// camera, which the application hands over each frame) pose their bones at a lower rate:
+// every frame within fullRateDistance, every other frame within twice it, every fourth beyond.
+// Their roots, all that gameplay reads, move every frame.
 #include "core/Quat.h"
 #include "core/SceneSystem.h"
 #include "core/SlotRegistry.h"
@@ -35,9 +38,20 @@ public:
     void Advance(float deltaTime) override;
     PoseScratch& poseScratch() { return _scratch; }
 
+    /// Where the drawing camera stands; without one every rig poses every frame.
+    void SetViewer(Vec3 position);
+    void ClearViewer() { _hasViewer = false; }
+    float fullRateDistance = 30.0f;
+
 private:
+    /// Frames between two poses of a rig whose root is `distanceSquared` from the viewer.
+    uint32_t PoseInterval(float distanceSquared) const;
+
     SlotRegistry<Animator*> _animators;
     PoseScratch _scratch;
+    Vec3 _viewer;
+    bool _hasViewer = false;
+    uint32_t _added = 0; // animators taken on so far: staggers the far ones' posing frames
 };
 
 } // namespace engine

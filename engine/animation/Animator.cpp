@@ -174,10 +174,10 @@ Transform* const* Animator::BoneTransforms() const {
 }
 
 void Animator::Update(float deltaTime) {
-    Advance(deltaTime, true, scene().System<AnimationSystem>().poseScratch());
+    Advance(deltaTime, true, true, scene().System<AnimationSystem>().poseScratch());
 }
 
-void Animator::Advance(float deltaTime, bool poseBones, PoseScratch& scratch) {
+void Animator::Advance(float deltaTime, bool poseBones, bool poseNow, PoseScratch& scratch) {
     ENGINE_ASSERT(deltaTime >= 0.0f, "an animator advances by a time of zero or more");
     if (!EnsureReady()) return;
     deltaTime = std::isfinite(deltaTime) ? std::max(deltaTime, 0.0f) : 0.0f;
@@ -205,7 +205,7 @@ void Animator::Advance(float deltaTime, bool poseBones, PoseScratch& scratch) {
             run.time = run.nextTime;
             run.next = nullptr;
         }
-        if (poseBones) Pose(run, scratch);
+        if (poseBones && poseNow) Pose(run, scratch);
     }
 }
 

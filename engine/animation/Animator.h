@@ -125,8 +125,8 @@ private:
         std::optional<Request> pending;
     };
     /// Update, with the bones posed (through the scene's scratch) or (`poseBones` false) only
-    /// the root moved.
-    void Advance(float deltaTime, bool poseBones, PoseScratch& scratch);
+    /// the root moved; a rig posed at a lower rate keeps its last pose (`poseNow` false).
+    void Advance(float deltaTime, bool poseBones, bool poseNow, PoseScratch& scratch);
     /// Binds bones and starts the layers when the controller is new (lazily, from queries too).
     bool EnsureReady() const;
     const AnimatorState* Resolve(int layer, const std::string* name, int hash) const;
@@ -154,6 +154,7 @@ private:
 
     friend class AnimationSystem;
     SlotHandle _animationSlot; // where the scene's AnimationSystem keeps it, while enabled
+    uint32_t _poseStagger = 0; // spreads the frames a far rig poses in over the crowd
 };
 
 } // namespace engine

@@ -3,6 +3,8 @@
 
 #include "animation/AnimationSystem.h"
 #include "animation/Animator.h"
+#include "render/Camera.h"
+#include "render/IRenderDevice.h"
 
 #include <cmath>
 #include <filesystem>
@@ -298,6 +300,37 @@ TEST_F(AnimatorTest, ABoneDestroyedInPlayIsLeftAloneAndTheOthersArePosedStill) {
     animator->Update(0.25f);
     EXPECT_GT(std::fabs(Angle(hips.localRotation(), Quat::Identity()) - before), 0.5f);
     EXPECT_EQ(hips.childCount(), 0u);
+}
+
+TEST_F(AnimatorTest, FarRigsPoseAtALowerRateOnlyWhileDrawnAndTheirRootsMoveEveryFrame) {
+    SceneObject* eye = Create("Eye");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<Camera>();
+    animator->SetApplyRootMotion(true);
+    NullRenderDevice device;
+    struct Case {
+        float distance;
+        bool drawn;
+        int posedFrames; // of 8
+    };
+    for (Case c : {Case{10, true, 8}, Case{45, true, 4}, Case{200, true, 2}, Case{200, false, 8}}) {
+        SCOPED_TRACE("distance " + std::to_string(c.distance) + (c.drawn ? ", drawn" : ", headless"));
+        app->SetRenderDevice(c.drawn ? &device : nullptr);
+        body->transform().SetPosition({0, 0, c.distance});
+        animator->Play("Jump");
+        Step();
+        int posed = 0, moved = 0;
+        for (int i = 0; i < 8; ++i) {
+            Quat pose = leg->transform().localRotation();
+            Vec3 root = body->transform().position();
+            Step();
+            posed += Angle(pose, leg->transform().localRotation()) > 1e-3f;
+            moved += (body->transform().position() - root).Magnitude() > 1e-4f;
+        }
+        EXPECT_EQ(posed, c.posedFrames);
+        EXPECT_EQ(moved, 8);
+    }
+    app->SetRenderDevice(nullptr);
 }
 
 // ---- content ----
