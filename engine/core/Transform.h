@@ -78,10 +78,10 @@ private:
     friend class Scene;
     void Touched() { ++_version; }
 
-    // What a frame reads and writes of a transform shares one cache line: the parent and
-    // version (physics sync checks every object's version each step), the local placement
-    // (the animation phase writes a crowd's bones every frame) and the owner.
-    alignas(64) Transform* _parent = nullptr;
+    // What a frame reads and writes of a transform lies together, mostly in one cache line:
+    // the parent and version (physics sync checks every object's version each step), then the
+    // local placement (the animation phase writes a crowd's bones every frame).
+    Transform* _parent = nullptr;
     uint64_t _version = 0;
     Quat _localRotation;
     Vec3 _localPosition;
