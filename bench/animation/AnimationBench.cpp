@@ -49,6 +49,10 @@ void BM_AnimationPhase(benchmark::State& state, bool poseBones) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_AnimationPhase, Posed, true)->Arg(280)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AnimationPhase, Posed, true)
+    ->Arg(280)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_AnimationPhase, RootsOnly, false)->Arg(280)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "AnimationSystem.h"
 #include "core/Assert.h"
+#include "core/EngineContext.h"
 #include "core/Log.h"
 #include "core/Scene.h"
 #include "resources/ComponentRegistry.h"
@@ -63,6 +64,8 @@ bool Animator::EnsureReady() const {
                          b.firstClip->name() + "\"");
         _bones.emplace_back(bone ? &bone->sceneObject() : nullptr);
     }
+    _boneTransforms.assign(_bones.size(), nullptr);
+    _resolvedIn = nullptr;
     // The pose a cross-fade starts from is kept per bone: sized here, once, rather than at the
     // first fade in play.
     for (LayerRun& run : _layers) {
@@ -149,14 +152,32 @@ void Animator::Apply(LayerRun& run, const Request& r) const {
     run.fadeFromPosition.resize(_bones.size());
     // Unposed bones hold no pose to fade from; a fade only ever blends bones.
     if (!_posingBones) return;
+    Transform* const* bones = BoneTransforms();
     for (size_t i = 0; i < _bones.size(); ++i) {
-        SceneObject* bone = _bones[i].get();
-        run.fadeFromRotation[i] = bone ? bone->transform().localRotation() : Quat::Identity();
-        run.fadeFromPosition[i] = bone ? bone->transform().localPosition() : Vec3::Zero();
+        const Transform* bone = bones[i];
+        run.fadeFromRotation[i] = bone ? bone->localRotation() : Quat::Identity();
+        run.fadeFromPosition[i] = bone ? bone->localPosition() : Vec3::Zero();
     }
 }
 
-void Animator::Advance(float deltaTime, bool poseBones) {
+Transform* const* Animator::BoneTransforms() const {
+    const ObjectRegistry& registry = EngineContext::Current().objects;
+    if (_resolvedIn != &registry || _resolvedAt != registry.destroyed) {
+        for (size_t i = 0; i < _bones.size(); ++i) {
+            SceneObject* bone = _bones[i].get();
+            _boneTransforms[i] = bone ? &bone->transform() : nullptr;
+        }
+        _resolvedIn = &registry;
+        _resolvedAt = registry.destroyed;
+    }
+    return _boneTransforms.data();
+}
+
+void Animator::Update(float deltaTime) {
+    Advance(deltaTime, true, true, scene().System<AnimationSystem>().poseScratch());
+}
+
+void Animator::Advance(float deltaTime, bool poseBones, bool poseNow, PoseScratch& scratch) {
     ENGINE_ASSERT(deltaTime >= 0.0f, "an animator advances by a time of zero or more");
     if (!EnsureReady()) return;
     deltaTime = std::isfinite(deltaTime) ? std::max(deltaTime, 0.0f) : 0.0f;
@@ -184,7 +205,7 @@ void Animator::Advance(float deltaTime, bool poseBones) {
             run.time = run.nextTime;
             run.next = nullptr;
         }
-        if (poseBones) Pose(run);
+        if (poseBones && poseNow) Pose(run, scratch);
     }
 }
 
@@ -250,41 +271,46 @@ void Animator::ApplyRootMotion(const LayerRun& run, double fromTime, double toTi
     t.SetRotation(rotation * Quat::AngleAxis(d.yaw, Vec3::Up()));
 }
 
-void Animator::Pose(const LayerRun& run) {
+void Animator::Pose(const LayerRun& run, PoseScratch& scratch) {
     const AnimatorState* shown = run.next ? run.next : run.current;
     const AnimationClip* clip = shown->clip.get();
     if (!clip) return;
     float local = clip->LocalTime(static_cast<float>(run.next ? run.nextTime : run.time));
     float w = run.next ? Weight(run) : 1.0f;
     const std::vector<BoneCurve>& curves = clip->curves();
-    // The bones first, each fetched ahead of its write: the bones of a crowd lie far apart in
-    // memory, and sampling the curves meanwhile hides the wait.
-    _posed.resize(curves.size());
-    for (size_t k = 0; k < curves.size(); ++k) {
-        SceneObject* bone = _bones[static_cast<size_t>(shown->curveBones[k])].get();
-        Transform* t = bone ? &bone->transform() : nullptr;
-        if (t) {
-            __builtin_prefetch(t, 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 1, 1);
-        }
-        _posed[k] = t;
+    const size_t count = curves.size();
+    // The bones of a crowd lie far apart in memory: each one's line is fetched first, the
+    // whole pose is sampled meanwhile, and only then are the bones written, in one pass.
+    Transform* const* bones = BoneTransforms();
+    const int* curveBones = shown->curveBones.data();
+    scratch.bones.resize(count);
+    scratch.rotations.resize(count);
+    scratch.positions.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+        Transform* t = bones[curveBones[k]];
+        if (t) __builtin_prefetch(t, 1);
+        scratch.bones[k] = t;
     }
     // Clips keyed at one rate for all bones find the keys of this time once.
     KeySpan span;
     bool shared = clip->FindSharedSpan(local, span);
-    for (size_t k = 0; k < curves.size(); ++k) {
-        Transform* bone = _posed[k];
-        if (!bone) continue;
+    for (size_t k = 0; k < count; ++k) {
         const BoneCurve& curve = curves[k];
-        auto index = static_cast<size_t>(shown->curveBones[k]);
+        auto index = static_cast<size_t>(curveBones[k]);
         Quat rotation = shared ? clip->SampleRotation(k, span) : clip->SampleRotation(curve, local);
         if (w < 1.0f) rotation = Quat::Slerp(run.fadeFromRotation[index], rotation, w);
-        bone->SetLocalRotation(rotation);
+        scratch.rotations[k] = rotation;
         if (!curve.positions.empty()) {
             Vec3 position = shared ? clip->SamplePosition(k, span) : clip->SamplePosition(curve, local);
             if (w < 1.0f) position = Vec3::LerpUnclamped(run.fadeFromPosition[index], position, w);
-            bone->SetLocalPosition(position);
+            scratch.positions[k] = position;
         }
+    }
+    for (size_t k = 0; k < count; ++k) {
+        Transform* bone = scratch.bones[k];
+        if (!bone) continue;
+        bone->SetLocalRotation(scratch.rotations[k]);
+        if (!curves[k].positions.empty()) bone->SetLocalPosition(scratch.positions[k]);
     }
 }
 

@@ -23,6 +23,9 @@
 
 namespace engine {
 
+struct ObjectRegistry;
+struct PoseScratch;
+
 /// What a layer plays: normalised time is 0 at the start and 1 at the end of the first pass
 /// through the clip, and keeps growing after it (looping or not).
 struct AnimatorStateInfo {
@@ -69,7 +72,7 @@ public:
     /// Applies pending requests, then advances every layer by `deltaTime` seconds. The frame's
     /// animation phase calls it; the component's own per-frame Update() stays the empty one.
     using Component::Update;
-    void Update(float deltaTime) { Advance(deltaTime, true); }
+    void Update(float deltaTime);
 
     // ---- state queries ----
 
@@ -121,15 +124,16 @@ private:
         std::vector<Vec3> fadeFromPosition;
         std::optional<Request> pending;
     };
-    /// Update, with the bones posed or (`poseBones` false) only the root moved.
-    void Advance(float deltaTime, bool poseBones);
+    /// Update, with the bones posed (through the scene's scratch) or (`poseBones` false) only
+    /// the root moved; a rig posed at a lower rate keeps its last pose (`poseNow` false).
+    void Advance(float deltaTime, bool poseBones, bool poseNow, PoseScratch& scratch);
     /// Binds bones and starts the layers when the controller is new (lazily, from queries too).
     bool EnsureReady() const;
     const AnimatorState* Resolve(int layer, const std::string* name, int hash) const;
     bool Enqueue(int layer, const std::string* name, int hash, Request request);
     void Apply(LayerRun& run, const Request& r) const;
     void ApplyRootMotion(const LayerRun& run, double fromTime, double toTime, double fromNext, double toNext);
-    void Pose(const LayerRun& run);
+    void Pose(const LayerRun& run, PoseScratch& scratch);
     static AnimatorStateInfo Info(const AnimatorState& s, double time);
     static float Weight(const LayerRun& run);
 
@@ -138,12 +142,19 @@ private:
 
     mutable const AnimatorController* _prepared = nullptr;
     mutable std::vector<LayerRun> _layers;
-    mutable std::vector<Ref<SceneObject>> _bones; // by index in the controller's bones()
-    std::vector<Transform*> _posed;               // Pose's scratch: the bone of each curve
-    bool _posingBones = true;                     // in this advance
+    /// The bones' transforms, resolved from `_bones` again only after some object of the run
+    /// was destroyed (the registry's count moved): a frame reads no handles.
+    Transform* const* BoneTransforms() const;
+
+    mutable std::vector<Ref<SceneObject>> _bones;        // by index in the controller's bones()
+    mutable std::vector<Transform*> _boneTransforms;     // the same bones, null where none is live
+    mutable const ObjectRegistry* _resolvedIn = nullptr; // where and when they were resolved
+    mutable uint64_t _resolvedAt = 0;
+    bool _posingBones = true; // in this advance
 
     friend class AnimationSystem;
     SlotHandle _animationSlot; // where the scene's AnimationSystem keeps it, while enabled
+    uint32_t _poseStagger = 0; // spreads the frames a far rig poses in over the crowd
 };
 
 } // namespace engine

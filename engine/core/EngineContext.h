@@ -104,6 +104,9 @@ struct ObjectRegistry {
     std::vector<Slot> slots = std::vector<Slot>(1);
     std::vector<uint32_t> freeSlots;
     uint32_t serial; // distinct for every registry of the process
+    // Objects destroyed so far: while it stays the same, pointers resolved from handles of this
+    // registry still point at live objects (the animators keep their bones' this way).
+    uint64_t destroyed = 0;
 };
 
 class EngineContext {

@@ -29,6 +29,7 @@ void Object::MarkDestroyed() {
     auto& slot = _registry->slots[_id.index];
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;
+    ++_registry->destroyed;
     _registry->freeSlots.push_back(_id.index);
 }
 

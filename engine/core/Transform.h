@@ -78,15 +78,16 @@ private:
     friend class Scene;
     void Touched() { ++_version; }
 
-    SceneObject& _owner;
+    // What a frame reads and writes of a transform lies together, mostly in one cache line:
+    // the parent and version (physics sync checks every object's version each step), then the
+    // local placement (the animation phase writes a crowd's bones every frame).
     Transform* _parent = nullptr;
-    // Beside the parent: a system that checks every object's version each step (physics sync)
-    // then reads one cache line per transform.
     uint64_t _version = 0;
-    std::vector<Transform*> _children;
-    Vec3 _localPosition;
     Quat _localRotation;
+    Vec3 _localPosition;
     Vec3 _localScale{1.0f, 1.0f, 1.0f};
+    SceneObject& _owner;
+    std::vector<Transform*> _children;
 };
 
 } // namespace engine

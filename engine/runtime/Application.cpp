@@ -1,8 +1,10 @@
 #include "Application.h"
 
+#include "animation/AnimationSystem.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "input/Input.h"
+#include "render/Camera.h"
 #include "resources/Resources.h"
 #include "routines/RoutineScheduler.h"
 
@@ -93,6 +95,15 @@ void Application::ResumeRoutines() {
 }
 
 void Application::AdvanceSystems() {
+    // Far rigs pose at a lower rate while something draws them: the animators see the camera
+    // where it was last drawn from.
+    if (auto* animation = _scene->FindSystem<AnimationSystem>()) {
+        Camera* camera = _context->devices.render ? Camera::main() : nullptr;
+        if (camera)
+            animation->SetViewer(camera->transform().position());
+        else
+            animation->ClearViewer();
+    }
     _scene->AdvanceSystems(Time::deltaTime());
 }
 

@@ -3,6 +3,8 @@
 
 #include "animation/AnimationSystem.h"
 #include "animation/Animator.h"
+#include "render/Camera.h"
+#include "render/IRenderDevice.h"
 
 #include <cmath>
 #include <filesystem>
@@ -277,6 +279,58 @@ TEST_F(AnimatorTest, ClipsKeyingBonesInOtherOrdersPoseTheirOwnBones) {
     animator->Update(0.0f);
     EXPECT_NEAR(Angle(hips.localRotation(), Quat::Euler(20, 0, 0)), 0.0f, 0.1f);
     EXPECT_NEAR(Angle(leg->transform().localRotation(), Quat::Euler(-10, 0, 0)), 0.0f, 0.1f);
+}
+
+TEST_F(AnimatorTest, ABoneDestroyedInPlayIsLeftAloneAndTheOthersArePosedStill) {
+    // The animator keeps its bones' transforms between frames; one destroyed in play must drop
+    // out of the pose (its memory is freed at the frame's end), whatever else dies meanwhile.
+    auto bow = AnimationClip::Make(1.0f, true, {Swing("Hips", 1.0f, 40.0f), Swing("Leg", 1.0f, -20.0f)});
+    AnimatorLayer l;
+    l.states = {State("Bow", bow)};
+    animator->SetController(AnimatorController::Make({l}));
+    Transform& hips = *leg->transform().parent();
+    SceneObject* other = Create("Other");
+    animator->Update(0.25f);
+    EXPECT_NEAR(Angle(hips.localRotation(), Quat::Euler(10, 0, 0)), 0.0f, 0.1f);
+    Step(); // the animation phase poses it too: a frame's posing and Update share the bones
+    scene().Destroy(other);
+    scene().Destroy(leg);
+    Step(); // frees the destroyed objects
+    float before = Angle(hips.localRotation(), Quat::Identity());
+    animator->Update(0.25f);
+    EXPECT_GT(std::fabs(Angle(hips.localRotation(), Quat::Identity()) - before), 0.5f);
+    EXPECT_EQ(hips.childCount(), 0u);
+}
+
+TEST_F(AnimatorTest, FarRigsPoseAtALowerRateOnlyWhileDrawnAndTheirRootsMoveEveryFrame) {
+    SceneObject* eye = Create("Eye");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<Camera>();
+    animator->SetApplyRootMotion(true);
+    NullRenderDevice device;
+    struct Case {
+        float distance;
+        bool drawn;
+        int posedFrames; // of 8
+    };
+    for (Case c : {Case{10, true, 8}, Case{45, true, 4}, Case{200, true, 2}, Case{200, false, 8}}) {
+        SCOPED_TRACE("distance " + std::to_string(c.distance) + (c.drawn ? ", drawn" : ", headless"));
+        app->SetRenderDevice(c.drawn ? &device : nullptr);
+        body->transform().SetPosition({0, 0, c.distance});
+        animator->Play("Jump");
+        Step();
+        int posed = 0, moved = 0;
+        for (int i = 0; i < 8; ++i) {
+            Quat pose = leg->transform().localRotation();
+            Vec3 root = body->transform().position();
+            Step();
+            posed += Angle(pose, leg->transform().localRotation()) > 1e-3f;
+            moved += (body->transform().position() - root).Magnitude() > 1e-4f;
+        }
+        EXPECT_EQ(posed, c.posedFrames);
+        EXPECT_EQ(moved, 8);
+    }
+    app->SetRenderDevice(nullptr);
 }
 
 // ---- content ----
