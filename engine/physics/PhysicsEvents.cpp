@@ -41,6 +41,23 @@ void WorldImpl::CollectTouches() {
         if (count == 0) continue;
         auto* pa = static_cast<const Proxy*>(m->getBody0()->getUserPointer());
         auto* pb = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
+        // Between two single colliders every point names the same pair; a trigger pair needs
+        // only its first touching point (the touch carries no contacts).
+        if (pa && pb && pa->single && pb->single && pa->single != pb->single &&
+            (pa->single->collider->isTrigger() || pb->single->collider->isTrigger())) {
+            for (int j = 0; j < count; ++j) {
+                if (m->getContactPoint(j).getDistance() > TouchDistance) continue;
+                uint64_t ia = IdBits(*pa->single->collider), ib = IdBits(*pb->single->collider);
+                RawPoint p;
+                p.key = ia > ib ? PairKey{ib, ia} : PairKey{ia, ib};
+                p.a = pa->single;
+                p.b = pb->single;
+                p.order = uint32_t(points.size());
+                points.push_back(p);
+                break;
+            }
+            continue;
+        }
         for (int j = 0; j < count; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > TouchDistance) continue;
