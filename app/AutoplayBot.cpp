@@ -322,11 +322,11 @@ uint64_t AutoplayBot::StateHash() const {
                 Mix(h, human->currentPosition());
                 Mix(h, static_cast<int>(human->state()));
             }
-    if (game::PaintMixer* paint = player.paint(); paint && paint->mainTexture())
-        for (const engine::Color& c : paint->mainTexture()->GetPixels()) {
-            Mix(h, c.r);
-            Mix(h, c.g);
-            Mix(h, c.b);
-        }
+    // The paint by its strokes, not its texels: a GPU lays them down within rounding of the
+    // CPU compositor, and a read-back would stall it.
+    if (game::PaintMixer* paint = player.paint()) {
+        const uint64_t strokes = paint->strokeDigest();
+        Mix(h, &strokes, sizeof strokes);
+    }
     return h;
 }

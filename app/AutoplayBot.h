@@ -30,8 +30,8 @@ public:
 
     int won() const { return _won; }
     int lost() const { return _lost; }
-    /// A hash of the game's state: the ball, the current level's people, the paint and the
-    /// results so far.
+    /// A hash of the game's state: the ball, the current level's people, the paint's strokes and
+    /// the results so far.
     uint64_t StateHash() const;
 
     void Update() override;

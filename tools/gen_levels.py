@@ -56,6 +56,8 @@ MIN_BANK = 0.8
 # The length of the catch basin behind the goal. Its floor is at the deck's height, so people
 # who run on into it stand on it as on the deck.
 BASIN_LENGTH = 9.0
+# The height of the basin's back wall above the deck.
+BASIN_BACK = 1.2
 
 
 def r2(v):
@@ -337,8 +339,9 @@ class Course:
 
     def finish(self, people, group_share, goal_run=14):
         """The last deck, full width, the goal on it and behind it the catch basin: a floor
-        walled at the sides and back, so the ball that wins stops there, in front of a dark
-        wall its paint shows against, rather than rolling on into the sea."""
+        walled at the sides and back, so the ball that wins stops there rather than rolling on
+        into the sea. The back wall is low (a little over two of the ball's radii): it stops the
+        ball, and the closing camera's zoom still sees the sea and the sky beyond it."""
         self.half = HALF_WIDTH  # the last deck widens about the one before it
         goal_z = self.z + goal_run - 6
         x0, x1 = self.x - self.half, self.x + self.half
@@ -353,7 +356,7 @@ class Course:
         basin = [
             box("Basin Floor", (gx, foot + 0.5, (bz0 + bz1) / 2), (x1 - x0, 1, bz1 - bz0), "Materials/Basin",
                 [{"type": "BoxCollider"}], tag="Floor"),
-            box("Basin Back", (gx, (foot + 2.5) / 2, bz1 + 0.5), (x1 - x0 + 2, 2.5 - foot, 1), "Materials/Wall",
+            box("Basin Back", (gx, (foot + BASIN_BACK) / 2, bz1 + 0.5), (x1 - x0 + 2, BASIN_BACK - foot, 1), "Materials/Wall",
                 [{"type": "BoxCollider"}]),
         ]
         for side, x in (("Left", x0 - 0.5), ("Right", x1 + 0.5)):

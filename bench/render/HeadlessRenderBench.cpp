@@ -73,11 +73,16 @@ void BM_NullDeviceFrame(benchmark::State& state) {
     for (int i = 0; i < 20; ++i)
         points.push_back({static_cast<float>(i) * 0.2f - 2.0f, static_cast<float>(i % 3) * 0.3f, 0});
     line->SetPositions(points);
+    // What the application does each frame: the draw list the device asks for, then the device.
     NullRenderDevice device;
-    device.Render(scene);
+    FrameDrawList frame;
+    frame.Build(scene, !device.DrawsEveryCamera());
+    device.Render(frame);
     support::AllocationCounter::Start();
-    for (auto _ : state)
-        device.Render(scene);
+    for (auto _ : state) {
+        frame.Build(scene, !device.DrawsEveryCamera());
+        device.Render(frame);
+    }
     Report(state);
 }
 

@@ -202,7 +202,7 @@ bool CompositorCopiesTexels(const std::vector<ScreenVertex>& sv, const Mesh& mes
 
 } // namespace
 
-void CpuCompositor::Render(const Camera& camera, const RenderList& list) {
+void CpuCompositor::Render(const Camera& camera, const DrawItem* items, size_t count) {
     RenderTexture& rt = *camera.targetTexture();
     rt.Create();
     if (camera.clearFlags == CameraClearFlags::SolidColor) rt.Fill(camera.backgroundColor);
@@ -210,7 +210,8 @@ void CpuCompositor::Render(const Camera& camera, const RenderList& list) {
     glm::mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
     // Kept between calls so that a steady frame reuses its memory; drawing is single-threaded.
     static std::vector<ScreenVertex> sv;
-    for (const DrawItem& item : list.items()) {
+    for (size_t n = 0; n < count; ++n) {
+        const DrawItem& item = items[n];
         const Material& m = *item.material;
         float scale = m.brushScale();
         if (!(scale > 1e-4f)) continue;

@@ -11,7 +11,11 @@ class CpuCompositor {
 public:
     /// Whether this camera is drawn here rather than by a GPU.
     static bool Handles(const Camera& camera) { return camera.orthographic && camera.targetTexture(); }
-    static void Render(const Camera& camera, const RenderList& list);
+    /// Draws `count` items of a camera's list, in order, into its target.
+    static void Render(const Camera& camera, const DrawItem* items, size_t count);
+    static void Render(const Camera& camera, const RenderList& list) {
+        Render(camera, list.items().data(), list.items().size());
+    }
 };
 
 } // namespace engine

@@ -1,15 +1,11 @@
 #include "CpuCompositor.h"
 #include "IRenderDevice.h"
-#include "core/Scene.h"
 
 namespace engine {
 
-void NullRenderDevice::Render(Scene& scene) {
-    for (Camera* camera : Camera::DrawingOrder(scene)) {
-        if (!CpuCompositor::Handles(*camera)) continue;
-        _list.Build(scene, *camera);
-        CpuCompositor::Render(*camera, _list);
-    }
+void NullRenderDevice::Render(const FrameDrawList& frame) {
+    for (const CameraDraw& c : frame.cameras())
+        if (c.flat) CpuCompositor::Render(*c.camera, frame.items().data() + c.first, c.count);
 }
 
 } // namespace engine

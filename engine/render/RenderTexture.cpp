@@ -45,7 +45,7 @@ bool RenderTexture::OnLoaded(std::string& error) {
 void Graphics::Blit(const Texture& source, RenderTexture& target) {
     target.Create();
     int w = target.width(), h = target.height();
-    uint8_t* p = target.mutableData().data();
+    uint8_t* p = target.OverwriteData().data();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x, p += 4)
             StoreTexel(p, source.Sample({(static_cast<float>(x) + 0.5f) / static_cast<float>(w),

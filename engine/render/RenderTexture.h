@@ -1,6 +1,7 @@
 #pragma once
-// A texture a camera draws into. Its pixels stay readable on the CPU: orthographic cameras
-// composite into them directly, and the GL device reads back what it draws into one.
+// A texture a camera draws into. Its pixels stay readable on the CPU: the null device
+// composites orthographic cameras into them directly; a GPU device draws into its own copy and
+// hands the texels over only when the CPU reads them (see Texture::MarkDrawnOnDevice).
 #include "Texture.h"
 #include "resources/FieldList.h"
 

@@ -77,7 +77,23 @@ Texture::Texture(int width, int height, bool mipChain) {
     Resize(width, height, mipChain);
 }
 
+void Texture::MarkDrawnOnDevice() {
+    _drawnOnDevice = true;
+    if (!_lifetime) _lifetime = std::make_shared<char>(0);
+}
+
+void Texture::FetchFromDeviceNow() const {
+    _drawnOnDevice = false;
+    IRenderDevice* device = EngineContext::Current().devices.render;
+    if (!device || !device->ReadTexels(*this, _mips[0])) {
+        Log::Error("[Texture] " + name + ": the device that drew it no longer has its texels");
+        return;
+    }
+    const_cast<Texture*>(this)->BuildMips();
+}
+
 void Texture::Resize(int width, int height, bool mipChain) {
+    _drawnOnDevice = false;
     _width = std::max(1, width);
     _height = std::max(1, height);
     _mips.clear();
@@ -94,6 +110,11 @@ void Texture::Resize(int width, int height, bool mipChain) {
 }
 
 Color Texture::GetPixel(int x, int y) const {
+    FetchFromDevice();
+    return TexelAt(x, y);
+}
+
+Color Texture::TexelAt(int x, int y) const {
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
     return LoadTexel(
@@ -102,16 +123,19 @@ Color Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    FetchFromDevice();
+    _drawnOnDevice = false;
     StoreTexel(&_mips[0][(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4],
                c);
 }
 
 std::vector<Color> Texture::GetPixels() const {
+    FetchFromDevice();
     std::vector<Color> out;
     out.reserve(static_cast<size_t>(_width) * static_cast<size_t>(_height));
     for (int y = 0; y < _height; ++y)
         for (int x = 0; x < _width; ++x)
-            out.push_back(GetPixel(x, y));
+            out.push_back(TexelAt(x, y));
     return out;
 }
 
@@ -122,7 +146,7 @@ bool Texture::SetPixels(const std::vector<Color>& colors) {
                    " colours for " + std::to_string(_width) + " x " + std::to_string(_height) + " texels");
         return false;
     }
-    uint8_t* p = _mips[0].data();
+    uint8_t* p = OverwriteData().data();
     for (const Color& c : colors) {
         StoreTexel(p, c);
         p += 4;
@@ -133,7 +157,7 @@ bool Texture::SetPixels(const std::vector<Color>& colors) {
 void Texture::Fill(Color c) {
     uint8_t px[4];
     StoreTexel(px, c);
-    auto& d = _mips[0];
+    auto& d = OverwriteData();
     for (size_t i = 0; i < d.size(); i += 4)
         std::copy(px, px + 4, d.begin() + static_cast<std::ptrdiff_t>(i));
 }
@@ -145,8 +169,7 @@ void Texture::BuildMips() {
         const auto& src = _mips[level - 1];
         auto& dst = _mips[level];
         if (w % 2 == 0 && h % 2 == 0) {
-            // Every 2 × 2 block inside the level: no edge to clamp at (a paint's 256 × 256 chain
-            // is rebuilt at every stamp).
+            // Every 2 × 2 block lies inside the level: no edge to clamp at.
             const size_t rowBytes = static_cast<size_t>(w) * 4;
             uint8_t* out = dst.data();
             for (int y = 0; y < nh; ++y) {
@@ -181,6 +204,7 @@ void Texture::BuildMips() {
 }
 
 void Texture::Apply(bool updateMipmaps) {
+    if (_drawnOnDevice) return; // the device's copy is newer than anything here
     if (updateMipmaps) BuildMips();
     MarkChanged();
 }
@@ -200,6 +224,10 @@ bool Texture::ReadPixels(int x, int y, int width, int height, int destX, int des
     if (RenderTexture* rt = RenderTexture::active()) {
         if (x < 0 || y < 0 || x + width > rt->width() || y + height > rt->height())
             return fail("rectangle leaves the active render target");
+        // What a GPU device drew stays on it: copied there, with no read-back.
+        if (rt->drawnOnDevice())
+            if (IRenderDevice* device = EngineContext::Current().devices.render)
+                if (device->CopyTexels(*rt, x, y, width, height, *this, destX, destY)) return true;
         src = rt->data().data();
         srcWidth = rt->width();
     } else {
@@ -211,6 +239,8 @@ bool Texture::ReadPixels(int x, int y, int width, int height, int destX, int des
         srcWidth = width;
         x = y = 0;
     }
+    FetchFromDevice();
+    _drawnOnDevice = false;
     for (int row = 0; row < height; ++row) {
         const uint8_t* from =
             src + (static_cast<size_t>(y + row) * static_cast<size_t>(srcWidth) + static_cast<size_t>(x)) * 4;
@@ -255,6 +285,7 @@ Color Texture::Sample(Vec2 uv) const {
 }
 
 Color Texture::Blend(const SampleTexels& at) const {
+    FetchFromDevice();
     const uint8_t* texels = _mips[0].data();
     const auto w = static_cast<size_t>(_width);
     auto texel = [texels, w](int xi, int yi) {
@@ -269,6 +300,7 @@ Color Texture::Blend(const SampleTexels& at) const {
 }
 
 Texture::TexelRect Texture::VisibleTexels() const {
+    FetchFromDevice();
     TexelRect r{_width, _height, -1, -1};
     const uint8_t* p = _mips[0].data();
     for (int y = 0; y < _height; ++y)

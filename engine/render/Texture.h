@@ -1,6 +1,8 @@
 #pragma once
 // Readable RGBA texture, 8 bits per channel, with an optional mip chain. Pixels change on the
-// CPU side (SetPixels, ReadPixels) and reach the GPU on Apply. Row 0 is the bottom row;
+// CPU side (SetPixels, ReadPixels) and reach the GPU on Apply. A GPU device may draw or copy
+// into a texture itself (MarkDrawnOnDevice): the device's texels are then the newest, and CPU
+// reads fetch them back first, so a texture reads the same on every device. Row 0 is the bottom row;
 // texture coordinate (0, 0) is the bottom-left corner. Built-in textures: "Builtin/White",
 // "Builtin/Brush" (a soft white disc on transparent, for paint stamps).
 //
@@ -39,8 +41,28 @@ public:
     bool hasMipChain() const { return _mips.size() > 1; }
     int mipmapCount() const { return static_cast<int>(_mips.size()); }
     /// RGBA8 rows of one mip level, bottom row first.
-    const std::vector<uint8_t>& data(int mip = 0) const { return _mips.at(static_cast<size_t>(mip)); }
-    std::vector<uint8_t>& mutableData() { return _mips[0]; }
+    const std::vector<uint8_t>& data(int mip = 0) const {
+        FetchFromDevice();
+        return _mips.at(static_cast<size_t>(mip));
+    }
+    std::vector<uint8_t>& mutableData() {
+        FetchFromDevice();
+        return _mips[0];
+    }
+    /// Level 0 for a caller that writes every texel: the device's newer texels are dropped,
+    /// not fetched.
+    std::vector<uint8_t>& OverwriteData() {
+        _drawnOnDevice = false;
+        return _mips[0];
+    }
+
+    /// For GPU devices, after they drew or copied into this texture (all of its levels): the
+    /// newest texels are the device's until the CPU overwrites them. Apply then has nothing to
+    /// send.
+    void MarkDrawnOnDevice();
+    bool drawnOnDevice() const { return _drawnOnDevice; }
+    /// Expires with the texture, so that a device knows which texels it must keep.
+    std::weak_ptr<const void> lifetime() const { return _lifetime; }
 
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
@@ -51,7 +73,8 @@ public:
     /// Sends the pixels to the GPU on its next frame, first rebuilding the mip levels.
     void Apply(bool updateMipmaps = true);
     /// Copies a rectangle of the active render target (RenderTexture::active(), or the screen
-    /// when none is active) to texel (destX, destY). The texture changes on the GPU at Apply.
+    /// when none is active) to texel (destX, destY). The texture changes on the GPU at Apply;
+    /// a target the device drew is copied on the device, with no read-back.
     /// Returns false, with an error logged, when the rectangle leaves either image.
     bool ReadPixels(int x, int y, int width, int height, int destX, int destY);
 
@@ -92,8 +115,19 @@ protected:
     void BuildMips();
 
 private:
+    /// Brings the device's newer texels to the CPU (rebuilding the mips) when it has them.
+    void FetchFromDevice() const {
+        if (_drawnOnDevice) FetchFromDeviceNow();
+    }
+    void FetchFromDeviceNow() const;
+    /// A texel of level 0 as the CPU holds it, clamped to the edges.
+    Color TexelAt(int x, int y) const;
+
     int _width = 1, _height = 1;
-    std::vector<std::vector<uint8_t>> _mips;
+    // Mutable: a const read may first fetch the device's newer texels.
+    mutable std::vector<std::vector<uint8_t>> _mips;
+    mutable bool _drawnOnDevice = false;
+    std::shared_ptr<const void> _lifetime; // made on the first MarkDrawnOnDevice
     // Content masks only: kept until OnLoaded builds the texels.
     int _maskWidth = 0, _maskHeight = 0;
     std::vector<std::string> _maskRows;

@@ -102,7 +102,9 @@ void Application::RunLateUpdates() {
 
 void Application::Render() {
     _scene->RunBeforeRender();
-    renderDevice().Render(*_scene);
+    IRenderDevice& device = renderDevice();
+    _drawList.Build(*_scene, !device.DrawsEveryCamera());
+    device.Render(_drawList);
 }
 
 void Application::EndFrame() {

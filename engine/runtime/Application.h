@@ -65,6 +65,7 @@ private:
     std::unique_ptr<EngineContext> _context; // before the scene: its objects register here
     std::unique_ptr<Scene> _scene;
     NullRenderDevice _nullRenderDevice;
+    FrameDrawList _drawList; // what the device draws each frame, kept for its memory
     double _physicsAccumulator = 0.0;
     bool _paused = false;
     bool _quitRequested = false;

@@ -4,10 +4,10 @@
 #include "core/Scene.h"
 #include "core/Screen.h"
 #include "render/Camera.h"
-#include "render/CpuCompositor.h"
 #include "render/Light.h"
 #include "render/RenderMath.h"
 #include "render/RenderSettings.h"
+#include "render/RenderTexture.h"
 #include "ui/UiSystem.h"
 
 #include <algorithm>
@@ -67,8 +67,19 @@ GlRenderDevice::~GlRenderDevice() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(5, m.buffers);
     }
-    for (auto& [uid, t] : _textures)
-        glDeleteTextures(1, &t.id);
+    for (auto& [uid, t] : _textures) {
+        // Texels only this device has go back to their textures, which outlive it.
+        if (t.HoldsNewest()) {
+            auto* texture = const_cast<Texture*>(t.texture);
+            std::vector<uint8_t> texels;
+            if (ReadTexels(*texture, texels) && texels.size() == texture->OverwriteData().size()) {
+                texture->OverwriteData() = std::move(texels);
+                texture->Apply(true);
+            }
+        }
+        DeleteTexture(t);
+    }
+    if (_readFbo) glDeleteFramebuffers(1, &_readFbo);
     glDeleteBuffers(1, &_instanceBuffer);
     for (GLsync& fence : _inFlight)
         if (fence) glDeleteSync(fence);
@@ -164,12 +175,14 @@ GLuint GlRenderDevice::Upload(const Texture* texture) {
     if (!texture) return 0;
     GpuTexture& g = _textures[texture->uid()];
     g.lastUsed = _frame;
-    if (g.id && g.version == texture->version()) return g.id;
+    if (g.id && (g.version == texture->version() || texture->drawnOnDevice())) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     g.version = texture->version();
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int w = texture->width(), h = texture->height();
+    g.width = w;
+    g.height = h;
     for (int level = 0; level < texture->mipmapCount(); ++level) {
         glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture->data(level).data());
@@ -187,6 +200,77 @@ GLuint GlRenderDevice::Upload(const Texture* texture) {
     return g.id;
 }
 
+void GlRenderDevice::DeleteTexture(GpuTexture& g) {
+    glDeleteTextures(1, &g.id);
+    if (g.fbo) glDeleteFramebuffers(1, &g.fbo);
+    if (g.depth) glDeleteRenderbuffers(1, &g.depth);
+}
+
+void GlRenderDevice::MarkDrawn(const Texture& texture, GpuTexture& g) {
+    // Drawing changes no version: the CPU copy is older, not newer, than this one.
+    const_cast<Texture&>(texture).MarkDrawnOnDevice();
+    g.texture = &texture;
+    g.lifetime = texture.lifetime();
+    g.version = texture.version();
+}
+
+GLuint GlRenderDevice::TargetFramebuffer(const Texture& target) {
+    Upload(&target); // the CPU's texels, when they changed since this device last drew
+    GpuTexture& g = _textures[target.uid()];
+    if (!g.fbo) {
+        glGenFramebuffers(1, &g.fbo);
+        glGenRenderbuffers(1, &g.depth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    // Attached again whenever the texture was given another size.
+    if (g.fboWidth != g.width || g.fboHeight != g.height) {
+        g.fboWidth = g.width;
+        g.fboHeight = g.height;
+        glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, g.width, g.height);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.id, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("[GlRenderDevice] cannot draw into " + target.name);
+    }
+    return g.fbo;
+}
+
+bool GlRenderDevice::CopyTexels(const Texture& source, int x, int y, int width, int height, Texture& dest,
+                                int destX, int destY) {
+    auto from = _textures.find(source.uid());
+    if (from == _textures.end() || !from->second.fbo) return false;
+    const GLuint fbo = from->second.fbo;
+    GLuint to = Upload(&dest); // keeps the texels outside the rectangle
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, to);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, destX, destY, x, y, width, height);
+    if (dest.hasMipChain()) glGenerateMipmap(GL_TEXTURE_2D);
+    glBindFramebuffer(GL_FRAMEBUFFER, _outputFbo);
+    MarkDrawn(dest, _textures[dest.uid()]);
+    return true;
+}
+
+bool GlRenderDevice::ReadTexels(const Texture& texture, std::vector<uint8_t>& rgba) {
+    auto it = _textures.find(texture.uid());
+    if (it == _textures.end()) return false;
+    const GpuTexture& g = it->second;
+    GLuint fbo = g.fbo;
+    if (!fbo) {
+        if (!_readFbo) glGenFramebuffers(1, &_readFbo);
+        fbo = _readFbo;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.id, 0);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    rgba.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, _outputFbo);
+    return true;
+}
+
 void GlRenderDevice::Evict() {
     for (auto it = _meshes.begin(); it != _meshes.end();) {
         if (_frame - it->second.lastUsed > EvictAfterFrames) {
@@ -198,8 +282,8 @@ void GlRenderDevice::Evict() {
         }
     }
     for (auto it = _textures.begin(); it != _textures.end();) {
-        if (_frame - it->second.lastUsed > EvictAfterFrames) {
-            glDeleteTextures(1, &it->second.id);
+        if (_frame - it->second.lastUsed > EvictAfterFrames && !it->second.HoldsNewest()) {
+            DeleteTexture(it->second);
             it = _textures.erase(it);
         } else {
             ++it;
@@ -207,7 +291,8 @@ void GlRenderDevice::Evict() {
     }
 }
 
-void GlRenderDevice::Render(Scene& scene) {
+void GlRenderDevice::Render(const FrameDrawList& frame) {
+    Scene& scene = frame.scene();
     ++_frame;
     // At most FramesInFlight frames queued: an offscreen output is never swapped, so nothing
     // else stops the driver from gathering frame after frame in memory.
@@ -220,6 +305,9 @@ void GlRenderDevice::Render(Scene& scene) {
     }
     _stats = FrameStats();
     _instanceOffset = 0;
+    // Every camera's instances in one upload before any draw, so that no camera's upload has to
+    // wait for the draws of the one before.
+    FillInstances(frame.items().data(), frame.items().size());
     int rw = Screen::renderWidth(), rh = Screen::renderHeight();
     // At the output's own size the screen cameras draw straight into it; at a lowered render
     // resolution (or into an output without depth) they draw into a framebuffer of that size,
@@ -235,28 +323,25 @@ void GlRenderDevice::Render(Scene& scene) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    for (Camera* camera : Camera::DrawingOrder(scene)) {
-        if (RenderTexture* target = camera->targetTexture().get()) {
-            if (CpuCompositor::Handles(*camera)) {
-                _list.Build(scene, *camera);
-                CpuCompositor::Render(*camera, _list);
-                continue;
-            }
+    for (const CameraDraw& draw : frame.cameras()) {
+        const Camera* camera = draw.camera;
+        if (RenderTexture* target = draw.target) {
             target->Create();
-            _offscreen.Resize(target->width(), target->height());
-            glBindFramebuffer(GL_FRAMEBUFFER, _offscreen.id());
-            // Drawn fresh each frame: without a solid clear it starts transparent.
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            DrawCamera(scene, *camera, target->width(), target->height());
-            _particles.Draw(*this, scene, *camera);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, target->width(), target->height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                         target->mutableData().data());
-            target->MarkRendered();
+            glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer(*target));
+            // Orthographic ones draw as the CPU compositor would (the paint rig's pixels are
+            // the same on every device) over what the texture holds; the others are drawn fresh
+            // each frame and, without a solid clear, start transparent.
+            const bool flat = draw.flat;
+            if (!flat) {
+                glClearColor(0, 0, 0, 0);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
+            DrawCamera(frame, draw, target->width(), target->height());
+            if (!flat) _particles.Draw(*this, scene, *camera);
+            MarkDrawn(*target, _textures[target->uid()]);
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, screen);
-            DrawCamera(scene, *camera, rw, rh);
+            DrawCamera(frame, draw, rw, rh);
             _particles.Draw(*this, scene, *camera);
         }
     }
@@ -276,15 +361,14 @@ void GlRenderDevice::Render(Scene& scene) {
     if (_frame % 60 == 0) Evict();
 }
 
-size_t GlRenderDevice::FillInstances() {
-    const auto& items = _list.items();
-    _instanceData.resize(items.size());
-    _nonUniform.resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
+size_t GlRenderDevice::FillInstances(const DrawItem* items, size_t count) {
+    _instanceData.resize(count);
+    _nonUniform.resize(count);
+    for (size_t i = 0; i < count; ++i) {
         _instanceData[i] = items[i].model;
         _nonUniform[i] = ScalesUniformly(items[i].model) ? 0 : 1;
     }
-    size_t bytes = items.size() * InstanceBytes;
+    size_t bytes = count * InstanceBytes;
     size_t offset = _instanceOffset;
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     if (offset + bytes > _instanceCapacity) {
@@ -317,23 +401,29 @@ void GlRenderDevice::Use(const GlProgram& p) {
     if (p.features & ShaderFeature::Textured) glUniform1i(p.mainTexture, 0);
 }
 
-void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, int height) {
+void GlRenderDevice::DrawCamera(const FrameDrawList& frame, const CameraDraw& draw, int width, int height) {
+    const Camera& camera = *draw.camera;
+    const Scene& scene = frame.scene();
+    const bool flat = draw.flat;
     glViewport(0, 0, width, height);
     GLbitfield clear = 0;
+    // A flat camera tests no depth, so its depth buffer is never cleared either.
+    const GLbitfield depth = flat ? 0 : GL_DEPTH_BUFFER_BIT;
     if (camera.clearFlags == CameraClearFlags::SolidColor) {
         Color bg = camera.backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, bg.a);
-        clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+        clear = GL_COLOR_BUFFER_BIT | depth;
     } else if (camera.clearFlags == CameraClearFlags::Depth) {
-        clear = GL_DEPTH_BUFFER_BIT;
+        clear = depth;
     }
     glDepthMask(GL_TRUE);
     if (clear) glClear(clear);
 
-    _list.Build(scene, camera);
-    const auto& items = _list.items();
-    if (items.empty()) return;
-    const size_t instanceBase = FillInstances();
+    if (draw.count == 0) return;
+    const DrawItem* items = frame.items().data() + draw.first;
+    const size_t itemCount = draw.count;
+    const size_t instanceBase = draw.first * InstanceBytes;
+    const uint8_t* nonUniform = _nonUniform.data() + draw.first;
 
     ++_cameraDraws;
     SceneLighting lighting = RenderSettings::Of(scene);
@@ -343,26 +433,29 @@ void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, i
     _camera.toLight = light ? -light->transform().forward() : Vec3::Up();
     _camera.lightColor = light ? light->color * light->intensity : Color::Black();
     _camera.ambient = lighting.ambientLight;
-    _camera.fog = lighting.fog;
+    _camera.fog = lighting.fog && !flat;
     _camera.fogEnd = lighting.fogEndDistance;
     _camera.fogScale = 1.0f / std::max(lighting.fogEndDistance - lighting.fogStartDistance, 0.0001f);
     _camera.fogColor = lighting.fogColor;
     glActiveTexture(GL_TEXTURE0);
 
-    glEnable(GL_DEPTH_TEST);
+    if (flat)
+        glDisable(GL_DEPTH_TEST);
+    else
+        glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     const Material* bound = nullptr;
     const GlProgram* used = nullptr;
-    for (size_t start = 0; start < items.size();) {
+    for (size_t start = 0; start < itemCount;) {
         const DrawItem& first = items[start];
         size_t end = start + 1;
-        bool uneven = _nonUniform[start] != 0;
+        bool uneven = nonUniform[start] != 0;
         if (!first.blended())
-            while (end < items.size() && items[end].mesh == first.mesh &&
+            while (end < itemCount && items[end].mesh == first.mesh &&
                    items[end].material == first.material && items[end].doubleSided == first.doubleSided) {
-                uneven = uneven || _nonUniform[end] != 0;
+                uneven = uneven || nonUniform[end] != 0;
                 ++end;
             }
         const Material& m = *first.material;
@@ -370,7 +463,7 @@ void GlRenderDevice::DrawCamera(Scene& scene, const Camera& camera, int width, i
         unsigned features = 0;
         if (m.mainTexture()) features |= ShaderFeature::Textured;
         if (g.hasColors) features |= ShaderFeature::VertexColors;
-        if (m.lit()) features |= ShaderFeature::Lit | (uneven ? ShaderFeature::NonUniformScale : 0u);
+        if (m.lit() && !flat) features |= ShaderFeature::Lit | (uneven ? ShaderFeature::NonUniformScale : 0u);
         if (_camera.fog) features |= ShaderFeature::Fog;
         const GlProgram* p = Program(features);
         if (!p) {

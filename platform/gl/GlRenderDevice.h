@@ -1,18 +1,19 @@
 #pragma once
 // The OpenGL render device (GL 3.3 core or ES 3.0, through Gl.h). Per frame: cameras with
-// a render texture first (orthographic ones composited on the CPU, the others drawn here and
-// read back into the texture), then the screen cameras at the render resolution: straight
-// into the output when that is its size, else into a framebuffer scaled up onto the output. Opaque queues
-// draw first, repeated meshes of one material as one instanced draw; blended queues follow back to front.
-// Each draw uses the program variant with just the features of its material and mesh (built on first use);
-// instances are model matrices in one buffer that is kept and refilled every frame. Meshes and textures are
-// uploaded when changed.
+// a render texture first, drawn into the texture's own GL copy (orthographic ones flat, the
+// way the CPU compositor draws them: list order, no depth test, unlit; nothing is read back,
+// the CPU gets the texels only when it reads them), then the screen cameras at the render resolution:
+// straight into the output when that is its size, else into a framebuffer scaled up onto the output. Opaque
+// queues draw first, repeated meshes of one material as one instanced draw; blended queues follow back to
+// front. Each draw uses the program variant with just the features of its material and mesh (built on first
+// use); instances are model matrices in one buffer that is kept and refilled every frame. Meshes and textures
+// are uploaded when changed.
 #include "GlFramebuffer.h"
 #include "GlParticleDrawer.h"
 #include "GlShaders.h"
 #include "GlUiRenderer.h"
 #include "render/IRenderDevice.h"
-#include "render/RenderList.h"
+#include "render/Texture.h"
 
 #include <array>
 #include <memory>
@@ -23,6 +24,7 @@
 namespace engine {
 class Camera;
 class Mesh;
+class RenderTexture;
 class Texture;
 } // namespace engine
 
@@ -40,8 +42,12 @@ public:
     /// Where finished frames go: framebuffer 0 of a window or an offscreen framebuffer.
     void SetOutput(GLuint framebuffer, int width, int height);
 
-    void Render(engine::Scene& scene) override;
+    void Render(const engine::FrameDrawList& frame) override;
     bool ReadScreenPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba) override;
+    /// A texture to texture copy on the GPU (glCopyTexSubImage2D), mips regenerated there.
+    bool CopyTexels(const engine::Texture& source, int x, int y, int width, int height, engine::Texture& dest,
+                    int destX, int destY) override;
+    bool ReadTexels(const engine::Texture& texture, std::vector<uint8_t>& rgba) override;
 
     struct FrameStats {
         int drawCalls = 0;
@@ -65,6 +71,14 @@ private:
         GLuint id = 0;
         uint64_t version = 0;
         uint64_t lastUsed = 0;
+        int width = 0, height = 0;
+        GLuint fbo = 0, depth = 0; // when a camera draws into it
+        int fboWidth = 0, fboHeight = 0;
+        // Set once drawn or copied into here: while the texture lives and its newest texels
+        // are these, they are never evicted, and they go back to the CPU when the device goes.
+        const engine::Texture* texture = nullptr;
+        std::weak_ptr<const void> lifetime;
+        bool HoldsNewest() const { return texture && !lifetime.expired() && texture->drawnOnDevice(); }
     };
 
     /// What every program needs for the camera being drawn.
@@ -76,10 +90,17 @@ private:
         bool fog = false;
     };
 
-    void DrawCamera(engine::Scene& scene, const engine::Camera& camera, int width, int height);
-    /// Fills the instance buffer from the current list; returns the byte offset of its first
-    /// instance.
-    size_t FillInstances();
+    /// `flat`: the CPU compositor's rules (list order, no depth test, unlit, no fog).
+    void DrawCamera(const engine::FrameDrawList& frame, const engine::CameraDraw& draw, int width,
+                    int height);
+    /// The framebuffer drawing into the target's GL texture (with a depth buffer), made on first use.
+    GLuint TargetFramebuffer(const engine::Texture& target);
+    /// After the device wrote the texture's GL copy.
+    void MarkDrawn(const engine::Texture& texture, GpuTexture& g);
+    void DeleteTexture(GpuTexture& g);
+    /// Fills the instance buffer with the frame's items (every camera's, in list order); returns
+    /// the byte offset of the first.
+    size_t FillInstances(const engine::DrawItem* items, size_t count);
     /// The variant for `features`, built on first use; null when it does not build here.
     const GlProgram* Program(unsigned features);
     void Use(const GlProgram& program);
@@ -99,8 +120,8 @@ private:
     GLuint _outputFbo = 0;
     int _outputWidth = 1, _outputHeight = 1;
     bool _outputKnown = false, _outputHasDepth = false;
-    GlFramebuffer _scene, _offscreen;
-    engine::RenderList _list;
+    GlFramebuffer _scene;
+    GLuint _readFbo = 0; // reads back textures no camera draws into
     std::vector<glm::mat4> _instanceData;
     std::vector<uint8_t> _nonUniform; // per list item: its model matrix skews or scales unevenly
     std::unordered_map<uint64_t, GpuMesh> _meshes;

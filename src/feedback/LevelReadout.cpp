@@ -40,11 +40,19 @@ void LevelReadout::MeasureLevel(const LevelView* level) {
     if (auto box = LevelBounds::Goal(*level->goal())) _goalZ = box->min().z;
 }
 
+int LevelReadout::NumberOf(int index, int count) {
+    if (index < 0 || count <= 0) return _levelNumber > 0 ? _levelNumber : 1;
+    // The loop moves from the last level to the first: one more time round the list.
+    if (_lastIndex == count - 1 && index == 0 && count > 1) ++_loops;
+    _lastIndex = index;
+    return _loops * count + index + 1;
+}
+
 void LevelReadout::Update() {
     const GameScene* game = _gameScene.get();
     const Presenter* presenter = game ? game->presenter() : nullptr;
     if (!presenter) return;
-    const int number = presenter->tally().completed + 1;
+    const int number = NumberOf(game->levelIndex(), static_cast<int>(game->levelModels().size()));
     // Won, the next number shows once the next level is set up, not during the celebration.
     if (number != _levelNumber && (presenter->setupLevel() ? !presenter->level()->goaled() : true)) {
         _levelNumber = number;

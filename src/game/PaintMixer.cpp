@@ -34,26 +34,43 @@ void PaintMixer::Init() {
     camera->SetTargetTexture(_renderTexture);
     // Nothing to draw until the first stamp: the target is wiped white by Clear below.
     camera->SetEnabled(false);
-    _mainTexture = std::make_shared<engine::Texture>(Size, Size, true);
+    // Only ever drawn texel for texel by the canvas quad: no mip chain to rebuild per stamp.
+    _mainTexture = std::make_shared<engine::Texture>(Size, Size, false);
     _mainTexture->name = "Paint";
     _whitePixels.assign(static_cast<size_t>(Size) * Size, engine::Color::White());
     _mainMaterial->SetTexture(TagMainTex, _mainTexture);
     Clear();
 }
 
+namespace {
+
+void PaintMixerDigest(uint64_t& digest, const float* values, size_t count) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values);
+    for (size_t i = 0; i < count * sizeof(float); ++i) {
+        digest ^= bytes[i];
+        digest *= 1099511628211ull;
+    }
+}
+
+} // namespace
+
 void PaintMixer::Clear() {
     if (!initialized()) return;
+    const float marker = -1.0f;
+    PaintMixerDigest(_strokeDigest, &marker, 1);
     if (engine::Renderer* sub = _sub.get()) sub->sceneObject().SetActive(false);
     engine::Texture white(1, 1, false);
     white.SetPixel(0, 0, engine::Color::White());
     white.Apply(false);
     engine::Graphics::Blit(white, *_renderTexture);
     _mainTexture->SetPixels(_whitePixels);
-    _mainTexture->Apply();
+    _mainTexture->Apply(false);
 }
 
 void PaintMixer::Draw(engine::Vec2 uv, engine::Color color, float scale) {
     if (!initialized()) return;
+    const float stroke[] = {uv.x, uv.y, color.r, color.g, color.b, color.a, scale};
+    PaintMixerDigest(_strokeDigest, stroke, sizeof stroke / sizeof stroke[0]);
     if (engine::Renderer* sub = _sub.get()) sub->sceneObject().SetActive(true);
     _subMaterial->SetColor(TagColor, color);
     _subMaterial->SetTextureOffset(TagMainTex, {0.5f - uv.x, 0.5f - uv.y});
@@ -78,7 +95,7 @@ engine::Routine PaintMixer::CoCapture() {
     engine::RenderTexture* previous = engine::RenderTexture::active();
     engine::RenderTexture::SetActive(_renderTexture.get());
     _mainTexture->ReadPixels(0, 0, _mainTexture->width(), _mainTexture->height(), 0, 0);
-    _mainTexture->Apply(true);
+    _mainTexture->Apply(false);
     engine::RenderTexture::SetActive(previous);
     if (--_pendingCaptures > 0) co_return;
     // One more frame shows the brush over its kept copy, which every later frame would

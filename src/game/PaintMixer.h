@@ -2,10 +2,10 @@
 // The ball's paint: a Size × Size texture onto which brush stamps are laid one at a time by a
 // capture rig of its own. The capture camera draws `_main` (the paint so far) with `_sub` (the
 // brush) over it into `renderTexture`, which the ball shows; one frame after a stamp is set up
-// the rendered image is read back into `_mainTexture`, so the stamp is kept and the next one
-// goes over it. The brush holds one stamp at a time: of several Draws before a frame is drawn,
-// only the last reaches the paint. Between stamps the rig would draw the same image every
-// frame, so its camera draws only from a Draw until the frame after its capture.
+// the rendered image is copied into `_mainTexture` (on the GPU when a GPU device drew it), so the stamp is
+// kept and the next one goes over it. The brush holds one stamp at a time: of several Draws before a frame is
+// drawn, only the last reaches the paint. Between stamps the rig would draw the same image every frame, so
+// its camera draws only from a Draw until the frame after its capture.
 #include "core/Color.h"
 #include "core/Component.h"
 #include "core/Ref.h"
@@ -16,6 +16,8 @@
 #include "render/Renderer.h"
 #include "resources/FieldList.h"
 #include "routines/Routine.h"
+
+#include <cstdint>
 
 #include <memory>
 #include <vector>
@@ -47,6 +49,10 @@ public:
 
     /// Whether the capture camera draws this frame.
     bool capturing() const;
+    /// A digest of every Draw and Clear since Init, in order: what the paint was asked to show.
+    /// The same in every build and on every device, where the texels a GPU lays down may differ
+    /// from the CPU compositor's by rounding; repeatability checks compare this.
+    uint64_t strokeDigest() const { return _strokeDigest; }
 
     void OnDisable() override;
     void OnDestroy() override;
@@ -65,6 +71,7 @@ private:
     std::shared_ptr<engine::Texture> _mainTexture;
     std::vector<engine::Color> _whitePixels;
     int _pendingCaptures = 0;
+    uint64_t _strokeDigest = 14695981039346656037ull;
 };
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "gl/GlRenderDevice.h"
 #include "gl/OffscreenContext.h"
 #include "render/Camera.h"
+#include "render/CpuCompositor.h"
 #include "render/Light.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
@@ -215,6 +216,10 @@ TEST_F(OffscreenRenderTest, TextureTilingOffsetAndBrushScaleMatchTheCpuComposito
         m->SetMainTextureOffset(c.offset);
         m->SetFloat("_Scale", c.scale);
         Step();
+        // The device drew the target too; the reference is the CPU compositor's own drawing.
+        RenderList list;
+        list.Build(scene(), *cpu);
+        CpuCompositor::Render(*cpu, list);
         // Texel edges may fall one pixel apart between the two rasterizers; nothing else may.
         for (int x = 0; x < Size; ++x) {
             Color gpu = Pixel(x, Size / 2);

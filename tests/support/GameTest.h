@@ -30,6 +30,15 @@ protected:
     template <class T> T* AddTo(const std::string& name) { return Create(name)->AddComponent<T>(); }
 
     void Step(int frames = 1, float seconds = Frame) { engine::HeadlessBackend::Run(*app, frames, seconds); }
+    /// Steps frames until `done` holds or `seconds` of virtual time pass; returns whether it held.
+    template <class F> bool StepUntil(F done, float seconds = 5.0f) {
+        const float end = engine::Time::time() + seconds;
+        while (!done()) {
+            if (engine::Time::time() > end) return false;
+            Step();
+        }
+        return true;
+    }
     /// Steps whole frames until at least `seconds` of virtual time have passed.
     void StepSeconds(float seconds, float frame = Frame) {
         int frames = static_cast<int>(seconds / frame + 0.5f);

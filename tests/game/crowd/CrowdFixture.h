@@ -85,15 +85,6 @@ protected:
     void SeeBall(game::HumanView* h) { Volume(h, "Fov")->OnTriggerEnter(*ball); }
     void Kill(game::HumanView* h) { Touch(h, ball); }
 
-    /// Steps frames until `done` holds or `seconds` pass; returns whether it held.
-    template <class F> bool StepUntil(F done, float seconds = 5.0f) {
-        float end = engine::Time::time() + seconds;
-        while (!done()) {
-            if (engine::Time::time() > end) return false;
-            Step();
-        }
-        return true;
-    }
     /// Brings a fresh person to running after noticing the ball.
     bool MakeRun(game::HumanView* h) {
         Step(2);

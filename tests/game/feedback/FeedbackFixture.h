@@ -39,15 +39,6 @@ protected:
     game::LevelView* level() const { return gameScene->presenter() ? presenter().level() : nullptr; }
     engine::Collider& ballCollider() const { return *player().GetComponent<engine::Collider>(); }
 
-    /// Steps frames until `done` holds or `seconds` pass; returns whether it held.
-    template <class F> bool StepUntil(F done, float seconds) {
-        const float end = engine::Time::time() + seconds;
-        while (!done()) {
-            if (engine::Time::time() > end) return false;
-            Step();
-        }
-        return true;
-    }
     /// Steps until a level is set up, the ball thrown and the loop past the level's start (it
     /// looks for the level's end only then).
     bool UntilPlaying() {

@@ -65,6 +65,36 @@ TEST_F(FeedbackTest, ReadoutFollowsTheBallFromStartToGoalAndTheLevelNumber) {
     EXPECT_LT(readout->progress(), 0.05f) << "the next level starts from nothing";
 }
 
+TEST_F(FeedbackTest, ReadoutNumbersTheLevelByItsPlaceInTheListAndGoesOnRisingAsTheListLoops) {
+    auto* readout = Find<game::LevelReadout>();
+    ASSERT_NE(readout, nullptr);
+    ASSERT_TRUE(UntilPlaying());
+    const int count = static_cast<int>(gameScene->levelModels().size());
+    ASSERT_GE(count, 3);
+    auto playing = [&](int index) {
+        return StepUntil(
+            [&] {
+                return gameScene->levelIndex() == index && presenter().setupLevel() &&
+                       gameScene->rule()->isPlayingLevel();
+            },
+            10.0f);
+    };
+    // A jump to a later level (the debug menu's, or a start at --level) shows its own number.
+    gameScene->PlayLevel(2);
+    ASSERT_TRUE(playing(2));
+    Step();
+    EXPECT_EQ(readout->levelNumber(), 3);
+    // Won from the last level, the loop starts the list again and the number goes on.
+    gameScene->PlayLevel(count - 1);
+    ASSERT_TRUE(playing(count - 1));
+    Step();
+    EXPECT_EQ(readout->levelNumber(), count);
+    ReachGoal();
+    ASSERT_TRUE(playing(0));
+    Step();
+    EXPECT_EQ(readout->levelNumber(), count + 1);
+}
+
 TEST_F(FeedbackTest, LossLineShowsOnlyDuringTheFailRoutineAndSaysTryAgainUntilAWin) {
     auto* line = Find<game::LossLine>();
     ASSERT_NE(line, nullptr);

@@ -89,15 +89,6 @@ protected:
         host->beforeStep = before;
     }
 
-    /// Steps frames until `done` holds or `seconds` pass; returns whether it held.
-    template <class F> bool StepUntil(F done, float seconds) {
-        const float end = engine::Time::time() + seconds;
-        while (!done()) {
-            if (engine::Time::time() > end) return false;
-            Step();
-        }
-        return true;
-    }
     /// Puts the ball at `at`, at rest (its object and its body).
     void PlaceBall(engine::Vec3 at) {
         player().transform().SetPosition(at);
