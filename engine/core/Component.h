@@ -27,6 +27,8 @@ enum ComponentHook : uint8_t {
     HookUpdate = 4,
     HookLateUpdate = 8,
     HookApplicationPause = 16,
+    HookTrigger = 32,   // any of the trigger hooks: the physics layer delivers to these only
+    HookCollision = 64, // any of the collision hooks
 };
 
 class Component : public Object {
@@ -46,6 +48,9 @@ public:
     bool started() const { return _started; }
     /// Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    /// Whether the component's type overrides the hook (all hooks for a type attached without
+    /// HooksOf).
+    bool Overrides(ComponentHook hook) const { return (_hooks & hook) != 0; }
 
     template <class T> T* GetComponent() const { return _owner->GetComponent<T>(); }
     template <class T> T* GetComponentInParent(bool includeInactive = false) const {
@@ -127,6 +132,20 @@ template <class T> constexpr uint8_t HooksOf() {
                       { &T::OnApplicationPause } -> std::same_as<void (Component::*)(bool)>;
                   })
         hooks |= HookApplicationPause;
+    using OnTrigger = void (Component::*)(Collider&);
+    if constexpr (!requires {
+                      { &T::OnTriggerEnter } -> std::same_as<OnTrigger>;
+                      { &T::OnTriggerStay } -> std::same_as<OnTrigger>;
+                      { &T::OnTriggerExit } -> std::same_as<OnTrigger>;
+                  })
+        hooks |= HookTrigger;
+    using OnCollision = void (Component::*)(const Collision&);
+    if constexpr (!requires {
+                      { &T::OnCollisionEnter } -> std::same_as<OnCollision>;
+                      { &T::OnCollisionStay } -> std::same_as<OnCollision>;
+                      { &T::OnCollisionExit } -> std::same_as<OnCollision>;
+                  })
+        hooks |= HookCollision;
     return hooks;
 }
 

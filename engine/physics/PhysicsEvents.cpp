@@ -15,17 +15,8 @@ constexpr float TouchDistance = 0.01f;
 
 void WorldImpl::ForgetPairs(const Collider& c) {
     uint64_t id = IdBits(c);
-    size_t before = pairs.size();
+    // Erasing keeps the others in key order.
     std::erase_if(pairs, [id](const PairState& p) { return p.key.a == id || p.key.b == id; });
-    if (pairs.size() != before) SortPairs();
-}
-
-void WorldImpl::SortPairs() {
-    pairOrder.resize(pairs.size());
-    for (size_t i = 0; i < pairs.size(); ++i)
-        pairOrder[i] = uint32_t(i);
-    std::sort(pairOrder.begin(), pairOrder.end(),
-              [this](uint32_t x, uint32_t y) { return pairs[x].key < pairs[y].key; });
 }
 
 ColliderEntry* WorldImpl::Resolve(const Proxy* p, int index) {
@@ -50,6 +41,23 @@ void WorldImpl::CollectTouches() {
         if (count == 0) continue;
         auto* pa = static_cast<const Proxy*>(m->getBody0()->getUserPointer());
         auto* pb = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
+        // Between two single colliders every point names the same pair; a trigger pair needs
+        // only its first touching point (the touch carries no contacts).
+        if (pa && pb && pa->single && pb->single && pa->single != pb->single &&
+            (pa->single->collider->isTrigger() || pb->single->collider->isTrigger())) {
+            for (int j = 0; j < count; ++j) {
+                if (m->getContactPoint(j).getDistance() > TouchDistance) continue;
+                uint64_t ia = IdBits(*pa->single->collider), ib = IdBits(*pb->single->collider);
+                RawPoint p;
+                p.key = ia > ib ? PairKey{ib, ia} : PairKey{ia, ib};
+                p.a = pa->single;
+                p.b = pb->single;
+                p.order = uint32_t(points.size());
+                points.push_back(p);
+                break;
+            }
+            continue;
+        }
         for (int j = 0; j < count; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > TouchDistance) continue;
@@ -99,20 +107,21 @@ void WorldImpl::CollectTouches() {
         touchOrder[i] = uint32_t(i);
     std::sort(touchOrder.begin(), touchOrder.end(),
               [this](uint32_t x, uint32_t y) { return touches[x].order < touches[y].order; });
+    for (size_t r = 0; r < touchOrder.size(); ++r)
+        touches[touchOrder[r]].rank = uint32_t(r);
 }
 
 void WorldImpl::BuildEvents() {
     events.clear();
     for (PairState& p : pairs)
         p.goesOn = false;
-    // touches are sorted by key; pairOrder walks the previous pairs by key.
+    // Both lists are sorted by key: one walk finds each touch's previous pair.
     size_t j = 0;
     for (Touch& t : touches) {
-        while (j < pairOrder.size() && pairs[pairOrder[j]].key < t.key)
+        while (j < pairs.size() && pairs[j].key < t.key)
             ++j;
-        t.previous = j < pairOrder.size() && pairs[pairOrder[j]].key == t.key ? int(pairOrder[j]) : -1;
+        t.previous = j < pairs.size() && pairs[j].key == t.key ? int(j) : -1;
     }
-    nextPairs.clear();
     for (uint32_t k : touchOrder) {
         const Touch& t = touches[k];
         Phase phase = Phase::Enter;
@@ -125,24 +134,38 @@ void WorldImpl::BuildEvents() {
                 events.push_back({Phase::Exit, prev.trigger, prev.a, prev.b, 0, 0});
         }
         events.push_back({phase, t.trigger, t.a->collider, t.b->collider, t.first, t.count});
+    }
+    // The pairs that ended, in the order they were reported.
+    endedPairs.clear();
+    for (size_t i = 0; i < pairs.size(); ++i)
+        if (!pairs[i].goesOn) endedPairs.push_back(uint32_t(i));
+    std::sort(endedPairs.begin(), endedPairs.end(),
+              [this](uint32_t x, uint32_t y) { return pairs[x].rank < pairs[y].rank; });
+    for (uint32_t i : endedPairs) {
+        const PairState& p = pairs[i];
+        events.push_back({Phase::Exit, p.trigger, p.a, p.b, 0, 0});
+    }
+    // This step's pairs, in key order as the touches are.
+    nextPairs.clear();
+    for (const Touch& t : touches) {
         PairState next;
         next.key = t.key;
         next.a = t.a->collider;
         next.b = t.b->collider;
         next.trigger = t.trigger;
+        next.rank = t.rank;
         nextPairs.push_back(next);
     }
-    for (const PairState& p : pairs)
-        if (!p.goesOn) events.push_back({Phase::Exit, p.trigger, p.a, p.b, 0, 0});
     pairs.swap(nextPairs);
-    SortPairs();
 }
 
 void WorldImpl::Deliver(SceneObject& target, const Event& ev, Collider& other, const Collision* collision,
                         const Ref<Collider>& self) {
     receivers.clear();
+    // Only the components whose type has the event's hooks: the rest would do nothing.
+    const ComponentHook hook = ev.trigger ? HookTrigger : HookCollision;
     for (const auto& c : target.components())
-        receivers.emplace_back(c.get());
+        if (c->Overrides(hook)) receivers.emplace_back(c.get());
     for (size_t i = 0; i < receivers.size(); ++i) {
         if (!Live(self) || !other._entry) return;
         Component* c = receivers[i].get();

@@ -18,7 +18,7 @@ WorldImpl::WorldImpl() {
     points.reserve(Points);
     contactPool.reserve(Points);
     collision.contacts.reserve(Points / 8);
-    for (auto* v : {&pairOrder, &touchOrder})
+    for (auto* v : {&endedPairs, &touchOrder})
         v->reserve(Pairs);
     touches.reserve(Pairs);
     pairs.reserve(Pairs);

@@ -57,6 +57,7 @@ struct Touch {
     ColliderEntry* b = nullptr;
     bool trigger = false;
     uint32_t order = 0;
+    uint32_t rank = 0; // place in the step's report order
     uint32_t first = 0, count = 0;
     int previous = -1; // the same pair in the previous step's list
 };
@@ -66,6 +67,7 @@ struct PairState {
     Ref<Collider> a, b;
     bool trigger = false;
     bool goesOn = false; // still touching in the step being built
+    uint32_t rank = 0;   // place in the report order of the step that found it
 };
 
 enum class Phase { Enter, Stay, Exit };
@@ -162,8 +164,8 @@ struct WorldImpl {
     /// Bodies the simulation moves, for the per-step loops that concern only them.
     SlotRegistry<BodyEntry*> dynamics;
 
-    std::vector<PairState> pairs;    // touching after the last step, in report order
-    std::vector<uint32_t> pairOrder; // indices into pairs, by key
+    std::vector<PairState> pairs;     // touching after the last step, by key
+    std::vector<uint32_t> endedPairs; // scratch: indices into pairs that ended, in report order
     // Scratch of the step's bookkeeping, kept so that its memory is reused: a steady step
     // allocates nothing.
     std::vector<RawPoint> points;
@@ -288,7 +290,6 @@ struct WorldImpl {
     // ---- contact events (PhysicsEvents.cpp) ----
 
     void ForgetPairs(const Collider& c);
-    void SortPairs();
     static ColliderEntry* Resolve(const Proxy* p, int index);
     void CollectTouches();
     /// Merges this step's touches (by key) with the previous step's pairs (by key) into enter,

@@ -152,10 +152,12 @@ void Rasterize(ScreenVertex a, ScreenVertex b, ScreenVertex c, bool doubleSided,
 }
 
 /// Whether drawing the item copies its texture's bytes: an opaque, untinted, unscaled texture
-/// as large as the target on a quad laid over the whole target, texel for pixel. A sample at a
-/// pixel's centre is then its texel give or take the corners' offset (a corner a thousandth of a
-/// pixel off, as the world transforms leave them, moves a weight by at most that much, a quarter
-/// of a byte's step), so every channel rounds back to the texel's own byte.
+/// as large as the target on a quad laid over the whole target, texel for pixel. Such a quad is
+/// a redraw of the texture (a paint rig's kept canvas), and a redraw must give back its bytes:
+/// far from the origin the world transforms leave the corners up to about a hundredth of a
+/// pixel off (float steps of positions in the hundreds, 256 pixels a unit), and sampling there
+/// would blur and shift the canvas a little at every redraw, so that the kept paint smears
+/// along the course. Corners within a thirty-second of a pixel count as laid texel for pixel.
 bool CompositorCopiesTexels(const std::vector<ScreenVertex>& sv, const Mesh& mesh, const Surface& s,
                             bool doubleSided, const RenderTexture& rt) {
     const Texture* texture = s.texture;
@@ -171,7 +173,7 @@ bool CompositorCopiesTexels(const std::vector<ScreenVertex>& sv, const Mesh& mes
         if (!(c == Color::White())) return false;
     // Each corner of the texture on the same corner of the target.
     const float w = static_cast<float>(rt.width()), h = static_cast<float>(rt.height());
-    constexpr float Tolerance = 1e-3f; // pixels
+    constexpr float Tolerance = 1.0f / 32.0f; // pixels
     int corners = 0;
     for (const ScreenVertex& v : sv) {
         if ((v.uv.x != 0.0f && v.uv.x != 1.0f) || (v.uv.y != 0.0f && v.uv.y != 1.0f)) return false;

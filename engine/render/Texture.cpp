@@ -168,6 +168,21 @@ void Texture::BuildMips() {
         int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
         const auto& src = _mips[level - 1];
         auto& dst = _mips[level];
+        if (w % 2 == 0 && h % 2 == 0) {
+            // Every 2 × 2 block lies inside the level: no edge to clamp at.
+            const size_t rowBytes = static_cast<size_t>(w) * 4;
+            uint8_t* out = dst.data();
+            for (int y = 0; y < nh; ++y) {
+                const uint8_t* r0 = src.data() + static_cast<size_t>(2 * y) * rowBytes;
+                const uint8_t* r1 = r0 + rowBytes;
+                for (int x = 0; x < nw; ++x, r0 += 8, r1 += 8, out += 4)
+                    for (int ch = 0; ch < 4; ++ch)
+                        out[ch] = static_cast<uint8_t>((r0[ch] + r0[ch + 4] + r1[ch] + r1[ch + 4] + 2) / 4);
+            }
+            w = nw;
+            h = nh;
+            continue;
+        }
         for (int y = 0; y < nh; ++y)
             for (int x = 0; x < nw; ++x)
                 for (int ch = 0; ch < 4; ++ch) {

@@ -28,9 +28,49 @@ struct Destroyer : Component {
     }
 };
 
+/// Hears only the ends of trigger contacts.
+struct ExitCounter : Component {
+    int exits = 0;
+    void OnTriggerExit(Collider&) override { ++exits; }
+};
+/// Hears collisions through its base's hooks.
+struct CollisionCounter : Component {
+    int stays = 0;
+    void OnCollisionStay(const Collision&) override { ++stays; }
+};
+struct CollisionCounterHeir : CollisionCounter {};
+
+// The world delivers to the components whose type has the event's hooks; one hook of the
+// three is enough, and a base's hooks count.
+static_assert(HooksOf<ExitCounter>() & HookTrigger);
+static_assert(!(HooksOf<ExitCounter>() & HookCollision));
+static_assert(HooksOf<CollisionCounterHeir>() & HookCollision);
+static_assert(!(HooksOf<CollisionCounterHeir>() & HookTrigger));
+static_assert(!(HooksOf<StepProbe>() & (HookTrigger | HookCollision)));
+
 } // namespace
 
 class ContactEventTest : public PhysicsTest {};
+
+// Components that override one contact hook, or have it from a base, hear it beside components
+// without contact hooks on the same object.
+TEST_F(ContactEventTest, ComponentsWithOneContactHookHearIt) {
+    std::vector<std::string> journal;
+    SphereCollider* zone = Sphere("Zone", {0, 0, 0}, 1.0f, true);
+    zone->sceneObject().AddComponent<StepProbe>()->journal = &journal;
+    auto* exits = zone->sceneObject().AddComponent<ExitCounter>();
+    BoxCollider* floor = Box("Floor", {20, -0.5f, 0}, {10, 1, 10});
+    auto* stays = floor->sceneObject().AddComponent<CollisionCounterHeir>();
+    SphereCollider* mover = Sphere("Mover", {0.5f, 0, 0}, 0.5f);
+    Rigidbody* rb = Body(mover, false, false);
+    PhysicsSteps(2);
+    EXPECT_EQ(exits->exits, 0);
+    rb->SetPosition({20, 0.45f, 0}); // out of the zone, onto the floor
+    rb->SetUseGravity(true);
+    PhysicsSteps(10);
+    EXPECT_EQ(exits->exits, 1);
+    EXPECT_GT(stays->stays, 0);
+}
 
 // A kinematic sphere slides through a second volume: enter once, stay while touching, exit
 // once; the kind of event follows the trigger flags; the no-body and same-body rules hold.

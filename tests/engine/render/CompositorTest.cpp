@@ -254,3 +254,63 @@ TEST_F(CompositorTest, AStampLeavesEveryPixelBeyondItsVisibleTexelsExactlyAsItWa
         EXPECT_EQ(blendedWithin, within);
     }
 }
+
+// A paint rig redraws its kept canvas and reads it back at each stamp. Far down a course the
+// world transforms leave the canvas's corners a hundredth of a pixel off; the redraw must still
+// give back the canvas's bytes, or the paint smears a little more at every stamp. A quad placed
+// a quarter of a pixel off on purpose is drawn as sampled there.
+TEST_F(CompositorTest, ACanvasRedrawnFarFromTheOriginKeepsItsBytesWhileAShiftedOneIsSampled) {
+    constexpr int Canvas = 256; // the paint's size
+    struct Case {
+        const char* name;
+        Vec3 rig, turn; // the rig's place and Euler angles (it rides on a rolling ball)
+        float shiftPixels;
+    } cases[] = {
+        {"at the origin", {0, 0, 0}, {0, 0, 0}, 0.0f},
+        {"turned at the origin", {0, 0, 0}, {31, 47, 113}, 0.0f},
+        {"turned far down a course", {-3.7f, 0.5f, 473.3f}, {-61, 12, 197}, 0.0f},
+        {"turned far to a side", {611.9f, -13.1f, 377.7f}, {9, 143, -38}, 0.0f},
+        {"a quarter of a pixel off", {0, 0, 0}, {0, 0, 0}, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->ResetScene();
+        target = std::make_shared<RenderTexture>(Canvas, Canvas);
+        BuildRig();
+        SceneObject* rig = Create("Rig");
+        rig->transform().SetPosition(c.rig);
+        rig->transform().SetEulerAngles(c.turn);
+        camera->transform().SetParent(&rig->transform(), false);
+        camera->transform().SetLocalPosition({0, 0, -1});
+        std::shared_ptr<Texture> canvas = CompositorNoise(Canvas);
+        const std::vector<uint8_t> original = canvas->data(0);
+        auto m = std::make_shared<Material>(ShaderKind::Unlit);
+        m->SetMainTexture(canvas);
+        MeshRenderer* quad = AddQuad("Canvas", m);
+        quad->transform().SetParent(&rig->transform(), false);
+        quad->transform().SetLocalPosition({c.shiftPixels / Canvas, 0, 0});
+        if (c.shiftPixels == 0.0f) {
+            for (int redraw = 0; redraw < 4; ++redraw) {
+                Step();
+                RenderTexture::SetActive(target.get());
+                canvas->ReadPixels(0, 0, Canvas, Canvas, 0, 0);
+                canvas->Apply(false);
+                RenderTexture::SetActive(nullptr);
+            }
+            EXPECT_TRUE(canvas->data(0) == original);
+            continue;
+        }
+        Step();
+        std::shared_ptr<const Texture> reference = CompositorNoise(Canvas);
+        int wrong = 0, moved = 0;
+        for (int y = 0; y < Canvas; ++y)
+            for (int x = 0; x < Canvas; ++x) {
+                Vec2 uv{(float(x) + 0.5f - c.shiftPixels) / Canvas, (float(y) + 0.5f) / Canvas};
+                const Color want = reference->Sample(uv), got = target->GetPixel(x, y);
+                wrong += std::fabs(got.r - want.r) > 1.5f / 255.0f ? 1 : 0;
+                moved += got == reference->GetPixel(x, y) ? 0 : 1;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(moved, 0);
+    }
+}
