@@ -30,7 +30,10 @@
 #include "sdl/SdlWindow.h"
 #ifdef __EMSCRIPTEN__
 #include "LocalStorageSettingsStore.h"
+#include "perf/RenderScale.h"
 #include "web/BrowserLoop.h"
+
+#include <emscripten/em_asm.h>
 #else
 #include "gl/OffscreenContext.h"
 #include "gl/PngWriter.h"
@@ -135,7 +138,11 @@ int RunBrowser(std::unique_ptr<engine::Application> app, const AppOptions& o) {
     app->SetRenderDevice(device.get());
     game::PlayerSettings::Current().Attach(std::make_unique<LocalStorageSettingsStore>());
     if (!LoadScene(*app, o)) return 1;
-    platform::BrowserLoop::Start(std::move(app), std::move(window), std::move(device));
+    // The page's render scale (index.html sets it from the address or the pixel ratio).
+    auto scale = std::make_shared<game::RenderScale>(
+        static_cast<float>(EM_ASM_DOUBLE({ return Number(Module["renderScale"]) || 1; })));
+    platform::BrowserLoop::Start(std::move(app), std::move(window), std::move(device),
+                                 [scale] { scale->Update(); });
     return 0;
 }
 #else

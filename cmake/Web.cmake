@@ -48,7 +48,11 @@ endif()
 # /content, and the page beside it in ${CMAKE_BINARY_DIR}/site.
 function(rollpaint_web_app target)
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
-  list(APPEND content ${CMAKE_SOURCE_DIR}/web/index.html)
+  # The page's own files: the page, its service worker, its manifest and icons.
+  set(page ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/sw.js
+      ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)
+  file(GLOB icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
+  list(APPEND content ${page} ${icons} ${CMAKE_SOURCE_DIR}/web/tools/finish_site.mjs)
   # rollpaint_status() is read through UTF8ToString by the page and its test. SDL2's Web Audio
   # backend calls two library functions that emscripten links only when asked (its own SDL2 port
   # asks for the same); their names start with '$', so they go in a file the shell never sees.
@@ -60,9 +64,14 @@ function(rollpaint_web_app target)
                       "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site
                                              LINK_DEPENDS "${content}")
+  # Then build.json (the build's version, for the service worker) and the gzipped copies.
+  find_program(ROLLPAINT_NODE node REQUIRED)
   add_custom_command(TARGET ${target} POST_BUILD
-                     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
-                             ${CMAKE_BINARY_DIR}/site/index.html)
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page} ${CMAKE_BINARY_DIR}/site
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/site/icons
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${icons} ${CMAKE_BINARY_DIR}/site/icons
+                     COMMAND ${ROLLPAINT_NODE} ${CMAKE_SOURCE_DIR}/web/tools/finish_site.mjs
+                             ${CMAKE_BINARY_DIR}/site)
 endfunction()
 
 # Test binaries run under node and read the repository's files straight from the disk. Their

@@ -16,11 +16,12 @@ unsigned FramesRun = 0;
 } // namespace
 
 void BrowserLoop::Start(std::unique_ptr<Application> app, std::unique_ptr<SdlWindow> window,
-                        std::unique_ptr<GlRenderDevice> device) {
+                        std::unique_ptr<GlRenderDevice> device, std::function<void()> beforeFrame) {
     Running = new BrowserLoop();
     Running->_app = std::move(app);
     Running->_window = std::move(window);
     Running->_device = std::move(device);
+    Running->_beforeFrame = std::move(beforeFrame);
     Running->_lastMs = emscripten_get_now();
     // 0 frames per second: the browser's animation frames. Not an endless loop in main, so
     // main returns and the page goes on.
@@ -40,6 +41,7 @@ void BrowserLoop::RunFrame() {
     float dt = static_cast<float>((now - _lastMs) / 1000.0);
     _lastMs = now;
     _device->SetOutput(0, _window->drawableWidth(), _window->drawableHeight());
+    if (_beforeFrame) _beforeFrame();
     _app->RunFrame(dt);
     _window->Present();
     ++FramesRun;

@@ -7,6 +7,7 @@
 #include "runtime/Application.h"
 #include "sdl/SdlWindow.h"
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -15,8 +16,10 @@ class BrowserLoop {
 public:
     /// Hands the frame loop to the browser and returns at once; `app` has its scene loaded and
     /// `device` set. The loop ends (and frees all three) when the application asks to quit.
+    /// `beforeFrame`, if any, runs each frame once the window's events are in (the screen has
+    /// its size) and before the frame runs: where the render resolution is chosen.
     static void Start(std::unique_ptr<engine::Application> app, std::unique_ptr<SdlWindow> window,
-                      std::unique_ptr<GlRenderDevice> device);
+                      std::unique_ptr<GlRenderDevice> device, std::function<void()> beforeFrame = {});
 
 private:
     BrowserLoop() = default;
@@ -26,6 +29,7 @@ private:
     std::unique_ptr<engine::Application> _app;
     std::unique_ptr<SdlWindow> _window;
     std::unique_ptr<GlRenderDevice> _device;
+    std::function<void()> _beforeFrame;
     double _lastMs = 0.0;
     bool _wasPaused = false;
 };

@@ -3,7 +3,7 @@
 
 Usage: check_generated.py SOURCE_DIR
 
-Copies content/ and tools/ into a temporary folder and runs every tools/gen_*.py there (from
+Copies content/, web/ and tools/ into a temporary folder and runs every tools/gen_*.py there (from
 that folder, as from the repository root), so the source tree is never written. Each file a
 generator writes differently from the committed one is named with the generator and the first
 line that differs; a generator that fails is reported with its output.
@@ -50,13 +50,18 @@ def main(argv):
     generators = sorted(glob.glob(os.path.join(source_dir, "tools", "gen_*.py")))
     problems = []
     with tempfile.TemporaryDirectory(prefix="rollpaint-gen-") as work:
-        for folder in ("content", "tools"):
-            shutil.copytree(os.path.join(source_dir, folder), os.path.join(work, folder))
-        content = os.path.join(work, "content")
-        committed = digests(content)
+        for folder in ("content", "web", "tools"):
+            shutil.copytree(os.path.join(source_dir, folder), os.path.join(work, folder),
+                            ignore=shutil.ignore_patterns("node_modules"))
+        # Generated files live in content/ and, for the browser page, web/.
+        def generated():
+            return {p: d for p, d in digests(work).items() if p.startswith(("content" + os.sep, "web" + os.sep))}
+
+        content = work
+        committed = generated()
         for path in generators:
             name = os.path.relpath(path, source_dir)
-            before = digests(content)
+            before = generated()
             started = time.monotonic()
             run = subprocess.run([sys.executable, os.path.join(work, name)], cwd=work, capture_output=True,
                                  text=True, timeout=120)
@@ -64,11 +69,11 @@ def main(argv):
             if run.returncode != 0:
                 problems.append(f"{name}: exited with status {run.returncode}:\n{run.stdout}{run.stderr}")
                 continue
-            after = digests(content)
+            after = generated()
             changed = sorted(p for p, d in after.items() if before.get(p) != d)
             print(f"{name}: {seconds:.2f} s, wrote {len(changed)} changed file(s)")
             for rel in changed:
-                shown = os.path.join("content", rel)
+                shown = rel
                 if rel not in committed:
                     problems.append(f"{shown}: {name} writes it, but it is not committed")
                 elif after[rel] != committed[rel]:

@@ -4,14 +4,19 @@
 // the engine's input where the finger is and starts the page's sound, that a hidden page pauses
 // the game and suspends its sound, that a page
 // without WebGL2 says so, that the loading line counts the download, that no console error
-// appears, and that the canvas shows a picture. Prints the time to the first frame and the
-// frame rate.
+// appears, and that the canvas shows a picture; that the 3D frame renders at the page's render
+// scale; that the big files arrive gzipped; and that the page, once visited, starts with the
+// browser offline and picks up a new build on the next load. Prints the time to the first frame,
+// the frame rate and the bytes the first load transferred.
 //
 //   node browser_test.mjs SITE_DIR [--screenshot OUT.png]
 // Chromium is found on PATH (chromium, chromium-browser, google-chrome) or in $CHROMIUM.
 import { execFileSync } from "node:child_process";
-import { writeFileSync } from "node:fs";
+import { appendFileSync, cpSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { serve } from "./serve.mjs";
 
 // playwright-core lives in the setup's cache; NODE_PATH points there.
@@ -36,6 +41,24 @@ const failures = [];
 function check(ok, what) {
   console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
   if (!ok) failures.push(what);
+}
+
+/** Resolves once the page's game has run a frame; throws with what the page says if it fails. */
+async function gameStarts(page, errors) {
+  try {
+    await page.waitForFunction(
+      () => document.getElementById("status").className === "error" ||
+        (typeof Module === "object" && Module.calledRun &&
+          JSON.parse(Module.UTF8ToString(Module._rollpaint_status())).frames > 0),
+      null,
+      { polling: 10, timeout: 60000 },
+    );
+    if (await page.evaluate(() => document.getElementById("status").className === "error"))
+      throw new Error("the page shows an error");
+  } catch (e) {
+    throw new Error(`no frame: the page says "${await page.textContent("#status")}"; ` +
+      `console errors: ${errors.join(" | ") || "none"} (${e.message})`);
+  }
 }
 
 async function status(page) {
@@ -81,7 +104,11 @@ async function main() {
   const shotAt = args.indexOf("--screenshot");
   const shotPath = shotAt >= 0 ? args[shotAt + 1] : null;
 
-  const server = await serve(site);
+  // A copy of the site, so that the test can serve a new build at the same address.
+  const served = mkdtempSync(join(tmpdir(), "rollpaint-site-"));
+  cpSync(site, served, { recursive: true });
+  let hits = 0, sent = 0;
+  const server = await serve(served, { onRequest: () => ++hits, onSent: (_, bytes) => (sent += bytes) });
   const url = `http://127.0.0.1:${server.address().port}/`;
   const root = process.getuid?.() === 0;
   const browser = await chromium.launch({
@@ -129,25 +156,18 @@ async function main() {
     page.on("response", (r) => {
       if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`);
     });
+    const encodings = {};
+    page.on("response", async (r) => {
+      const name = /\/(rollpaint\.(?:wasm|js|data))(\?|$)/.exec(r.url());
+      if (name) encodings[name[1]] = (await r.allHeaders())["content-encoding"] || "none";
+    });
 
     // Load: the loading line first, then the first frame.
     await page.goto(url, { waitUntil: "domcontentloaded" });
     const loadingLine = await page.textContent("#status");
     check(/Loading|Starting/.test(loadingLine || ""), `the page shows a loading line ("${loadingLine}")`);
-    try {
-      await page.waitForFunction(
-        () => document.getElementById("status").className === "error" ||
-          (typeof Module === "object" && Module.calledRun &&
-            JSON.parse(Module.UTF8ToString(Module._rollpaint_status())).frames > 0),
-        null,
-        { polling: 10, timeout: 60000 },
-      );
-      if (await page.evaluate(() => document.getElementById("status").className === "error"))
-        throw new Error("the page shows an error");
-    } catch (e) {
-      throw new Error(`no frame: the page says "${await page.textContent("#status")}"; ` +
-        `console errors: ${errors.join(" | ") || "none"} (${e.message})`);
-    }
+    await gameStarts(page, errors);
+    const transferred = sent;
     const firstFrameMs = await page.evaluate(() => performance.now());
     check(true, `first frame ${Math.round(firstFrameMs)} ms after navigation`);
     check(await page.isHidden("#status"), "the loading line is gone once the game runs");
@@ -159,6 +179,10 @@ async function main() {
     const canvasSize = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
     check(canvasSize[0] === s.screen[0] && canvasSize[1] === s.screen[1],
       `the canvas has the screen's pixels: ${canvasSize.join("x")}`);
+    check(s.render[0] === s.screen[0] / 2 && s.render[1] === s.screen[1] / 2,
+      `at two pixels per CSS pixel the 3D frame renders at half of them: ${s.render.join("x")}`);
+    const packed = ["rollpaint.wasm", "rollpaint.js", "rollpaint.data"].filter((f) => encodings[f] !== "gzip");
+    check(packed.length === 0, `the game's files arrive gzipped: ${JSON.stringify(encodings)}`);
 
     // Turned sideways, the canvas follows the page.
     await page.setViewportSize({ width: CssHeight, height: CssWidth });
@@ -166,6 +190,8 @@ async function main() {
     s = await status(page);
     check(s.screen[0] === CssHeight * PixelRatio && s.screen[1] === CssWidth * PixelRatio,
       `turned sideways, the screen follows the page: ${s.screen.join("x")}`);
+    check(s.render[0] === s.screen[0] / 2 && s.render[1] === s.screen[1] / 2,
+      `turned sideways, the 3D frame follows at its scale: ${s.render.join("x")}`);
     await page.setViewportSize({ width: CssWidth, height: CssHeight });
     await frames(page, 2);
 
@@ -254,7 +280,10 @@ async function main() {
     await bare.close();
 
     // On a slow line the loading line counts the download.
-    const slow = await browser.newContext({ viewport: { width: CssWidth, height: CssHeight }, hasTouch: true });
+    // Without the service worker: the line's speed is emulated for the page's own requests only.
+    const slow = await browser.newContext({
+      viewport: { width: CssWidth, height: CssHeight }, hasTouch: true, serviceWorkers: "block",
+    });
     const page3 = await slow.newPage();
     const net = await slow.newCDPSession(page3);
     await net.send("Network.enable");
@@ -268,11 +297,52 @@ async function main() {
     check(counted !== null, `the loading line counts the download ("${counted}")`);
     await slow.close();
 
+    // Kept by the phone: once visited, the page starts with the browser offline.
+    const kept = await browser.newContext({
+      viewport: { width: CssWidth, height: CssHeight }, deviceScaleFactor: PixelRatio, isMobile: true, hasTouch: true,
+    });
+    const page4 = await kept.newPage();
+    const errors4 = [];
+    page4.on("pageerror", (e) => errors4.push(String(e)));
+    await page4.goto(url, { waitUntil: "domcontentloaded" });
+    await gameStarts(page4, errors4);
+    const first = await page4.evaluate(() => window.rollpaintBuild);
+    const cachedBuild = (version) => page4.waitForFunction(async (v) => {
+      const cache = (await caches.keys()).includes("rollpaint-build-" + v) && (await caches.open("rollpaint-build-" + v));
+      return cache && (await cache.keys()).length >= 3;
+    }, version, { polling: 50, timeout: 20000 }).then(() => true, () => false);
+    check(await page4.evaluate(() => !!navigator.serviceWorker.controller) && (await cachedBuild(first)),
+      `the service worker keeps the build ${first}`);
+    await kept.setOffline(true);
+    const hitsBefore = hits;
+    await page4.reload({ waitUntil: "domcontentloaded" });
+    let offline = "";
+    await gameStarts(page4, errors4).catch((e) => { offline = e.message; });
+    check(!offline && hits === hitsBefore,
+      `offline, a reload starts the game: ${offline || "it runs"}, ${hits - hitsBefore} request(s) reached the server`);
+    await kept.setOffline(false);
+
+    // A new build served: the next load runs it, and the old build's files are dropped.
+    appendFileSync(join(served, "rollpaint.js"), '\n;globalThis.rollpaintMark = "the new build";\n');
+    execFileSync(process.execPath, [join(dirname(fileURLToPath(import.meta.url)), "finish_site.mjs"), served]);
+    await page4.reload({ waitUntil: "domcontentloaded" });
+    await gameStarts(page4, errors4);
+    const [second, mark] = await page4.evaluate(() => [window.rollpaintBuild, globalThis.rollpaintMark]);
+    const dropped = await page4.waitForFunction((v) => caches.keys().then((k) => !k.includes("rollpaint-build-" + v)),
+      first, { polling: 50, timeout: 10000 }).then(() => true, () => false);
+    check(second !== first && mark === "the new build" && dropped,
+      `the load after a new build runs it: build ${second} (was ${first}), its code ${mark ? "ran" : "did not run"}, ` +
+        `the old build's files ${dropped ? "dropped" : "kept"}`);
+    check(errors4.length === 0, `no page errors in the kept page${errors4.length ? ": " + errors4.join(" | ") : ""}`);
+    await kept.close();
+
     console.log(`browser: first frame ${Math.round(firstFrameMs)} ms, ${fps.toFixed(1)} fps at ` +
-      `${CssWidth * PixelRatio}x${CssHeight * PixelRatio} (${await browser.version()})`);
+      `${CssWidth * PixelRatio}x${CssHeight * PixelRatio} (${await browser.version()}); ` +
+      `the first load sent ${(transferred / 1048576).toFixed(2)} MB`);
   } finally {
     await browser.close();
     server.close();
+    rmSync(served, { recursive: true, force: true });
   }
   if (failures.length) {
     console.error(`browser test: ${failures.length} check(s) failed`);

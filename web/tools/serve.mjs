@@ -1,10 +1,13 @@
 // A small static file server for the browser build's site folder: the right types for .wasm
-// and .data, no directory listings, nothing outside the folder. Used by the browser test and by
-// `web/serve` (node web/tools/serve.mjs SITE_DIR [--port N] [--host ADDRESS]).
+// and .data, no directory listings, nothing outside the folder, and gzip for a browser that
+// takes it (the build's precompressed NAME.gz beside a file when it is current, else compressed
+// on the way). Used by the browser test and by `web/serve`
+// (node web/tools/serve.mjs SITE_DIR [--port N] [--host ADDRESS]).
 import { createReadStream, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { extname, join, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
+import { createGzip } from "node:zlib";
 
 const Types = {
   ".html": "text/html; charset=utf-8",
@@ -14,10 +17,34 @@ const Types = {
   ".data": "application/octet-stream",
   ".png": "image/png",
   ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
 };
+// Already compressed: sent as they are.
+const Packed = new Set([".png"]);
 
-/** Starts serving `root`; resolves to the server once it listens (port 0: any free port). */
-export function serve(root, { port = 0, host = "127.0.0.1" } = {}) {
+/** Whether an Accept-Encoding header takes gzip (a q=0 refuses it). */
+function takesGzip(header) {
+  return (header || "").split(",").some((part) => {
+    const [name, ...params] = part.trim().split(";");
+    if (name.trim() !== "gzip" && name.trim() !== "*") return false;
+    const q = params.map((p) => /^\s*q=([0-9.]+)\s*$/.exec(p)).find(Boolean);
+    return !q || Number(q[1]) > 0;
+  });
+}
+
+function fileStat(path) {
+  try {
+    const st = statSync(path);
+    return st.isFile() ? st : null;
+  } catch {
+    return null;
+  }
+}
+
+/** Starts serving `root`; resolves to the server once it listens (port 0: any free port).
+ * `onRequest(path)` sees the path of every request that reaches it, `onSent(path, bytes)` the
+ * body bytes of every file sent. */
+export function serve(root, { port = 0, host = "127.0.0.1", onRequest = null, onSent = null } = {}) {
   const base = resolve(root);
   const server = createServer((req, res) => {
     if (req.method !== "GET" && req.method !== "HEAD") {
@@ -32,27 +59,41 @@ export function serve(root, { port = 0, host = "127.0.0.1" } = {}) {
       return;
     }
     if (path.endsWith("/")) path += "index.html";
+    if (onRequest) onRequest(path);
     const file = resolve(join(base, path));
-    let size = -1;
-    if (file.startsWith(base + sep)) {
-      try {
-        const st = statSync(file);
-        if (st.isFile()) size = st.size;
-      } catch {
-        // not there: 404 below
-      }
-    }
-    if (size < 0) {
+    const st = file.startsWith(base + sep) ? fileStat(file) : null;
+    if (!st) {
       res.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
       return;
     }
-    res.writeHead(200, {
-      "Content-Type": Types[extname(file)] || "application/octet-stream",
-      "Content-Length": size,
+    const type = extname(file);
+    const headers = {
+      "Content-Type": Types[type] || "application/octet-stream",
       "Cache-Control": "no-cache",
-    });
-    if (req.method === "HEAD") res.end();
-    else createReadStream(file).pipe(res);
+      Vary: "Accept-Encoding",
+    };
+    const gzip = !Packed.has(type) && type !== ".gz" && takesGzip(req.headers["accept-encoding"]);
+    // A .gz older than its file is left over from an earlier build.
+    const packed = gzip ? fileStat(file + ".gz") : null;
+    let body = file, size = st.size, compress = false;
+    if (packed && packed.mtimeMs >= st.mtimeMs) {
+      body = file + ".gz";
+      size = packed.size;
+    } else if (gzip) {
+      compress = true;
+    }
+    if (gzip) headers["Content-Encoding"] = "gzip";
+    if (!compress) headers["Content-Length"] = size;
+    res.writeHead(200, headers);
+    if (req.method === "HEAD") {
+      res.end();
+      return;
+    }
+    const stream = compress ? createReadStream(body).pipe(createGzip({ level: 6 })) : createReadStream(body);
+    let sent = 0;
+    stream.on("data", (chunk) => (sent += chunk.length));
+    stream.on("end", () => onSent && onSent(path, sent));
+    stream.pipe(res);
   });
   return new Promise((ok, fail) => {
     server.once("error", fail);
