@@ -27,7 +27,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -165,16 +167,17 @@ bool StartAtLevel(engine::Application& app, const AppOptions& o) {
     return true;
 }
 
-bool LoadScene(engine::Application& app, const AppOptions& o, bool realClock) {
+/// Loads the scene (or the replay's); with `record` (or --record) a recorder follows the run.
+bool LoadScene(engine::Application& app, const AppOptions& o, bool realClock, bool record = false) {
     if (replayed) return StartReplay(app);
     if (app.LoadScene(o.scene)) {
         if (!StartAtLevel(app, o)) return false;
-        if (!o.record.empty())
-            recorder = std::make_unique<game::ReplayRecorder>(RunHeader(app, o, realClock));
+        record = record || !o.record.empty();
+        if (record) recorder = std::make_unique<game::ReplayRecorder>(RunHeader(app, o, realClock));
         if (!o.autoplay) {
             // A recorded run closes with the bot's line too, so its replay can be checked by it.
-            if (!o.record.empty()) tally = game::LevelTally::Attach(app.scene());
-            return o.record.empty() || tally != nullptr;
+            if (record) tally = game::LevelTally::Attach(app.scene());
+            return !record || tally != nullptr;
         }
         // A bot with nothing to play is a failed run, not an empty success (Attach says why).
         bot = AutoplayBot::Attach(app.scene(), o.seed.value_or(0));
@@ -296,6 +299,26 @@ int RunScreenshot(engine::Application& app, const AppOptions& o) {
     return WriteRecording(o) ? 0 : 1;
 }
 
+/// The debug menu's "Save replay": a file beside the player's settings, named by the time.
+std::string SaveBesideSettings(const std::vector<uint8_t>& file) {
+    const std::filesystem::path settings = game::FileSettingsStore::DefaultPath();
+    if (settings.empty()) return "Not saved: no home";
+    char name[64];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(name, sizeof name, "replay-%Y%m%d-%H%M%S.rply", std::gmtime(&now));
+    const std::filesystem::path path = settings.parent_path() / name;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    if (!out) {
+        engine::Log::Error("[Replay] cannot write " + path.string());
+        return "Not saved";
+    }
+    engine::Log::Info("[Replay] saved " + path.string() + " (" + std::to_string(file.size()) + " bytes)");
+    return "Replay saved";
+}
+
 /// Frames per second of the window when the game sets no target frame rate.
 constexpr int DefaultFrameRate = 60;
 
@@ -319,7 +342,10 @@ int RunWindowed(engine::Application& app, const AppOptions& o) {
         game::PlayerSettings::Current().Attach(std::make_unique<game::FileSettingsStore>(path));
         engine::Log::Info("[Settings] " + path.string());
     }
-    if (!LoadScene(app, o, true)) return 1;
+    // The window's game is always recorded, for the debug menu's "Save replay".
+    if (runContentHash == 0) runContentHash = game::ContentHash(engine::Resources::contentRoot());
+    if (!LoadScene(app, o, true, true)) return 1;
+    if (recorder) recorder->SetSaver(SaveBesideSettings);
     // Edits to the content folder come into the running game.
     game::ContentWatcher watcher(engine::Resources::contentRoot());
     game::ContentReloader reloader(app, o.scene);

@@ -2,9 +2,22 @@
 
 #include "core/Screen.h"
 #include "input/Input.h"
+#include "replay/ReplayFile.h"
 #include "runtime/Application.h"
 
 namespace game {
+namespace {
+ReplayRecorder* currentRecorder = nullptr;
+}
+
+ReplayRecorder* ReplayRecorder::Current() {
+    return currentRecorder;
+}
+
+std::string ReplayRecorder::Save() const {
+    if (!_saver) return "nowhere to save";
+    return _saver(ReplayFile::Encode(Snapshot()));
+}
 
 ReplayRecorder::ReplayRecorder(Replay header) : _replay(std::move(header)) {
     _replay.frames.clear();
@@ -15,10 +28,12 @@ ReplayRecorder::ReplayRecorder(Replay header) : _replay(std::move(header)) {
     _replay.frames.reserve(1 << 15);
     _replay.events.reserve(1 << 16);
     engine::Input::SetFeedListener(&ReplayRecorder::Hear, this);
+    currentRecorder = this;
 }
 
 ReplayRecorder::~ReplayRecorder() {
     engine::Input::SetFeedListener(nullptr, nullptr);
+    if (currentRecorder == this) currentRecorder = nullptr;
 }
 
 void ReplayRecorder::Hear(void* user, const engine::InputFeed& feed) {

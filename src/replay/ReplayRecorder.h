@@ -5,6 +5,9 @@
 // AfterFrame right after it.
 #include "replay/Replay.h"
 
+#include <functional>
+#include <string>
+
 namespace engine {
 class Application;
 struct InputFeed;
@@ -24,6 +27,17 @@ public:
     void BeforeFrame(engine::Application& app, float deltaSeconds);
     void AfterFrame() { _inFrame = false; }
 
+    /// The recorder listening now; null when none is.
+    static ReplayRecorder* Current();
+
+    /// Keeps a replay's file somewhere (a file beside the settings, a download) and answers in
+    /// a few words where, or why not.
+    using Saver = std::function<std::string(const std::vector<uint8_t>& file)>;
+    void SetSaver(Saver saver) { _saver = std::move(saver); }
+    bool canSave() const { return static_cast<bool>(_saver); }
+    /// Hands the replay so far to the saver; its answer, or why nothing was saved.
+    std::string Save() const;
+
     /// The replay of the frames run so far.
     Replay Snapshot() const;
     int frames() const { return static_cast<int>(_replay.frames.size()); }
@@ -33,6 +47,7 @@ private:
     void Add(const ReplayEvent& e);
 
     Replay _replay;
+    Saver _saver;
     uint32_t _pendingBefore = 0;
     bool _inFrame = false;
     bool _paused = false;
