@@ -357,8 +357,12 @@ int RunWindowed(engine::Application& app, const AppOptions& o) {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         if (auto changed = watcher.Poll(dt); !changed.empty())
-            if (reloader.Apply(changed) == game::ContentReloader::Outcome::SceneLoaded && o.autoplay)
-                bot = AutoplayBot::Attach(app.scene(), o.seed.value_or(0));
+            if (reloader.Apply(changed) == game::ContentReloader::Outcome::SceneLoaded) {
+                // The old scene's bot or tally went with it. (A recording goes on, but its
+                // replay plays on the content it started with: it ends otherwise.)
+                if (o.autoplay) bot = AutoplayBot::Attach(app.scene(), o.seed.value_or(0));
+                if (tally) tally = game::LevelTally::Attach(app.scene());
+            }
         device->SetOutput(0, window->drawableWidth(), window->drawableHeight());
         RunOneFrame(app, dt);
         window->Present();
