@@ -32,6 +32,11 @@ const char* AppOptions::Usage() {
            "                        content folder (or DIR) headless, print each error; exit 1\n"
            "                        if any\n"
            "  --content DIR         content folder\n"
+           "  --record FILE         write a replay of the run (its seed, size, content and\n"
+           "                        every frame's input) to FILE when it ends\n"
+           "  --replay FILE         play FILE back headless: the recorded game, input and clock;\n"
+           "                        prints the autoplay line (won, lost, state hash); exit 1 for a\n"
+           "                        damaged replay or one of other content\n"
            "  --help                this text\n";
 }
 
@@ -106,6 +111,14 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             // The folder is optional: a next argument that is not an option is it.
             if (i + 1 < argc && argv[i + 1][0] != '\0' && argv[i + 1][0] != '-')
                 o.checkContentDir = argv[++i];
+        } else if (a == "--record") {
+            const char* v = value("an output file");
+            if (!v) return std::nullopt;
+            o.record = v;
+        } else if (a == "--replay") {
+            const char* v = value("a replay file");
+            if (!v) return std::nullopt;
+            o.replay = v;
         } else if (a == "--content") {
             const char* v = value("a folder");
             if (!v) return std::nullopt;
@@ -123,6 +136,20 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
     }
     if (o.checkContent && (o.headless || !o.screenshot.empty() || o.autoplay)) {
         error = "--check-content runs on its own, not with --headless, --screenshot or --autoplay";
+        return std::nullopt;
+    }
+    if (!o.replay.empty()) {
+        // The replay brings its own seed, screen, scene, first level and input.
+        if (o.seed || o.autoplay || !o.record.empty() || !o.screenshot.empty() || o.checkContent ||
+            !o.level.empty() || o.scene != "Scene" || o.width != 1280 || o.height != 720) {
+            error = "--replay plays the recorded game: it takes none of --seed, --autoplay, --record, "
+                    "--screenshot, --check-content, --level, --scene, --size";
+            return std::nullopt;
+        }
+        o.headless = true;
+    }
+    if (!o.record.empty() && o.checkContent) {
+        error = "--check-content plays no game to record";
         return std::nullopt;
     }
     if (o.levels > 0 && !o.headless) {

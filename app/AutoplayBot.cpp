@@ -8,9 +8,9 @@
 #include "core/Transform.h"
 #include "game/GameScene.h"
 #include "game/HumanView.h"
-#include "game/PaintMixer.h"
 #include "input/Input.h"
 #include "physics/Collider.h"
+#include "replay/GameStateHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,25 +40,6 @@ constexpr float CarelessOffset = 12.0f;
 constexpr float AfloatBelow = -6.0f;
 /// How far inside a ramp's edges the bot steers a ball afloat.
 constexpr float RampMargin = 0.8f;
-
-void Mix(uint64_t& h, const void* data, size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-}
-void Mix(uint64_t& h, float v) {
-    Mix(h, &v, sizeof v);
-}
-void Mix(uint64_t& h, engine::Vec3 v) {
-    Mix(h, v.x);
-    Mix(h, v.y);
-    Mix(h, v.z);
-}
-void Mix(uint64_t& h, int v) {
-    Mix(h, &v, sizeof v);
-}
 
 bool Alive(const game::HumanView& h) {
     return h.state() != game::HumanView::State::Die && h.state() != game::HumanView::State::Died;
@@ -307,26 +288,5 @@ float AutoplayBot::TargetX(engine::Vec3 ball, const game::LevelView& level) cons
 }
 
 uint64_t AutoplayBot::StateHash() const {
-    uint64_t h = 14695981039346656037ull;
-    Mix(h, _won);
-    Mix(h, _lost);
-    game::GameScene* gameScene = _game.get();
-    if (!gameScene || !gameScene->initialized()) return h;
-    const game::ViewController& vc = *gameScene->viewController();
-    const game::PlayerView& player = *vc.gameViews().player();
-    Mix(h, player.transform().position());
-    if (player.body()) Mix(h, player.body()->velocity());
-    if (game::LevelView* level = gameScene->presenter()->level())
-        for (const auto& ref : level->humans())
-            if (const game::HumanView* human = ref.get()) {
-                Mix(h, human->currentPosition());
-                Mix(h, static_cast<int>(human->state()));
-            }
-    // The paint by its strokes, not its texels: a GPU lays them down within rounding of the
-    // CPU compositor, and a read-back would stall it.
-    if (game::PaintMixer* paint = player.paint()) {
-        const uint64_t strokes = paint->strokeDigest();
-        Mix(h, &strokes, sizeof strokes);
-    }
-    return h;
+    return game::GameStateHash(_game.get(), _won, _lost);
 }

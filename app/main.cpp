@@ -7,25 +7,35 @@
 #include "core/EngineContext.h"
 #include "core/Log.h"
 #include "core/Random.h"
+#include "core/Screen.h"
 #include "core/Time.h"
 #include "game/GameScene.h"
 #include "perf/ContentChecker.h"
 #include "perf/ContentReloader.h"
 #include "perf/ContentWatcher.h"
+#include "replay/ContentHash.h"
+#include "replay/LevelTally.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
 #include "resources/Resources.h"
 #include "runtime/Application.h"
 #include "runtime/HeadlessBackend.h"
 #include "settings/FileSettingsStore.h"
 #include "settings/PlayerSettings.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #ifdef ROLLPAINT_HAS_WINDOW
-#include "core/Screen.h"
 #include "gl/GlRenderDevice.h"
 #include "sdl/SdlWindow.h"
 #ifdef __EMSCRIPTEN__
@@ -42,6 +52,107 @@
 
 namespace {
 AutoplayBot* bot = nullptr;
+/// Without the bot, counts the levels for the closing line (the replay player is one too).
+game::LevelTally* tally = nullptr;
+game::ReplayPlayer* player = nullptr;
+std::unique_ptr<game::ReplayRecorder> recorder;
+/// The replay played back; its header is checked before the scene loads.
+std::shared_ptr<game::Replay> replayed;
+uint64_t runSeed = 0;
+uint64_t runContentHash = 0;
+
+/// The scene's level list by template name, as a replay's header keeps it.
+std::vector<std::string> LevelNames(engine::Scene& scene) {
+    std::vector<std::string> names;
+    if (game::GameScene* gameScene = scene.FindFirst<game::GameScene>())
+        for (const auto& model : gameScene->levelModels())
+            names.push_back(model ? model->templateName() : std::string());
+    return names;
+}
+
+/// The header of a replay of this run, as it stands at the start.
+game::Replay RunHeader(engine::Application& app, const AppOptions& o, bool realClock) {
+    game::Replay header;
+    header.gameVersion = game::Replay::GameVersion;
+    header.seed = runSeed;
+    header.width = engine::Screen::width();
+    header.height = engine::Screen::height();
+    header.contentHash = runContentHash;
+    header.scene = o.scene;
+    game::GameScene* gameScene = app.scene().FindFirst<game::GameScene>();
+    header.firstLevel = gameScene && !o.level.empty() ? std::max(0, gameScene->FindLevel(o.level)) : 0;
+    header.levels = LevelNames(app.scene());
+    header.realClock = realClock;
+    return header;
+}
+
+/// Reads --replay's file and checks it fits this game; false with the reason printed.
+bool ReadReplay(const AppOptions& o) {
+    auto replay = std::make_shared<game::Replay>();
+    std::string error;
+    if (!game::ReplayFile::Read(o.replay, *replay, error)) {
+        std::fprintf(stderr, "rollpaint: replay %s: %s\n", o.replay.c_str(), error.c_str());
+        return false;
+    }
+    game::Replay current;
+    current.gameVersion = game::Replay::GameVersion;
+    current.contentHash = runContentHash;
+    if (std::string differs = game::ReplayFile::Mismatch(*replay, current); !differs.empty()) {
+        std::fprintf(stderr, "rollpaint: replay %s does not fit this game:\n%s", o.replay.c_str(),
+                     differs.c_str());
+        return false;
+    }
+    replayed = std::move(replay);
+    return true;
+}
+
+/// Loads the replay's scene at its first level and puts the player in the bot's place; false
+/// with the reason printed when the level list differs from the recorded one.
+bool StartReplay(engine::Application& app) {
+    engine::Screen::SetSize(replayed->width, replayed->height);
+    if (!app.LoadScene(replayed->scene)) {
+        std::fprintf(stderr, "rollpaint: cannot load the replay's scene \"%s\"\n", replayed->scene.c_str());
+        return false;
+    }
+    game::Replay current;
+    current.gameVersion = replayed->gameVersion;
+    current.contentHash = replayed->contentHash;
+    current.levels = LevelNames(app.scene());
+    if (std::string differs = game::ReplayFile::Mismatch(*replayed, current); !differs.empty()) {
+        std::fprintf(stderr, "rollpaint: the replay does not fit this game:\n%s", differs.c_str());
+        return false;
+    }
+    if (game::GameScene* gameScene = app.scene().FindFirst<game::GameScene>())
+        gameScene->SetFirstLevel(replayed->firstLevel);
+    player = game::ReplayPlayer::Attach(app.scene(), replayed);
+    tally = player;
+    return player != nullptr;
+}
+
+/// One frame: the replay's input from before it, or the recorder around it. False once the
+/// replay has run its last frame.
+bool RunOneFrame(engine::Application& app, float deltaSeconds) {
+    if (player && !player->BeforeFrame(app, deltaSeconds)) return false;
+    if (recorder) recorder->BeforeFrame(app, deltaSeconds);
+    app.RunFrame(deltaSeconds);
+    if (recorder) recorder->AfterFrame();
+    return true;
+}
+
+/// Writes --record's file; false with the reason printed.
+bool WriteRecording(const AppOptions& o) {
+    if (!recorder || o.record.empty()) return true;
+    const game::Replay replay = recorder->Snapshot();
+    std::string error;
+    if (!game::ReplayFile::Write(o.record, replay, error)) {
+        std::fprintf(stderr, "rollpaint: %s\n", error.c_str());
+        return false;
+    }
+    engine::Log::Info("[Replay] " + o.record + ": " + std::to_string(replay.frames.size()) + " frames, " +
+                      std::to_string(replay.events.size()) + " inputs, " +
+                      std::to_string(game::ReplayFile::Encode(replay).size()) + " bytes");
+    return true;
+}
 
 /// Starts the scene's level list at --level; false, with the reason printed, for a level the
 /// list does not have.
@@ -59,10 +170,18 @@ bool StartAtLevel(engine::Application& app, const AppOptions& o) {
     return true;
 }
 
-bool LoadScene(engine::Application& app, const AppOptions& o) {
+/// Loads the scene (or the replay's); with `record` (or --record) a recorder follows the run.
+bool LoadScene(engine::Application& app, const AppOptions& o, bool realClock, bool record = false) {
+    if (replayed) return StartReplay(app);
     if (app.LoadScene(o.scene)) {
         if (!StartAtLevel(app, o)) return false;
-        if (!o.autoplay) return true;
+        record = record || !o.record.empty();
+        if (record) recorder = std::make_unique<game::ReplayRecorder>(RunHeader(app, o, realClock));
+        if (!o.autoplay) {
+            // A recorded run closes with the bot's line too, so its replay can be checked by it.
+            if (record) tally = game::LevelTally::Attach(app.scene());
+            return !record || tally != nullptr;
+        }
         // A bot with nothing to play is a failed run, not an empty success (Attach says why).
         bot = AutoplayBot::Attach(app.scene(), o.seed.value_or(0));
         return bot != nullptr;
@@ -77,20 +196,24 @@ void PrintStateHash() {
     if (bot)
         std::printf("[Autoplay] won %d, lost %d, state hash %016llx\n", bot->won(), bot->lost(),
                     static_cast<unsigned long long>(bot->StateHash()));
+    else if (tally)
+        std::printf("[Autoplay] won %d, lost %d, state hash %016llx\n", tally->won(), tally->lost(),
+                    static_cast<unsigned long long>(tally->StateHash()));
 }
 
 int RunHeadless(engine::Application& app, const AppOptions& o) {
     // Nothing draws: the rigs' bones stay unposed, and the game goes on the same.
     engine::EngineContext::Current().animation.poseBonesWithoutRenderDevice = false;
-    if (!LoadScene(app, o)) return 1;
+    if (!LoadScene(app, o, false)) return 1;
     int frames = o.frames >= 0 ? o.frames : AppOptions::DefaultHeadlessFrames;
+    if (player) frames = o.frames >= 0 ? std::min(o.frames, player->framesLeft()) : player->framesLeft();
     LevelWatcher levels(app.scene());
     auto start = std::chrono::steady_clock::now();
     // Frame by frame, so that the run can stop right after the frame in which the last level
     // asked for ended.
     int ran = 0;
     while (ran < frames && (o.levels < 0 || levels.ended() < o.levels)) {
-        if (engine::HeadlessBackend::Run(app, 1) == 0) break; // the game quit
+        if (app.quitRequested() || !RunOneFrame(app, engine::HeadlessBackend::DefaultFrameSeconds)) break;
         ++ran;
         levels.Observe();
     }
@@ -100,7 +223,7 @@ int RunHeadless(engine::Application& app, const AppOptions& o) {
                       std::to_string(levels.ended()) + " levels ended, in " +
                       std::to_string(static_cast<int>(ms)) + " ms");
     PrintStateHash();
-    return 0;
+    return WriteRecording(o) ? 0 : 1;
 }
 
 /// --check-content: every error of the folder's content, one a line; 1 if there was any.
@@ -137,7 +260,7 @@ int RunBrowser(std::unique_ptr<engine::Application> app, const AppOptions& o) {
     if (!device) return 1;
     app->SetRenderDevice(device.get());
     game::PlayerSettings::Current().Attach(std::make_unique<LocalStorageSettingsStore>());
-    if (!LoadScene(*app, o)) return 1;
+    if (!LoadScene(*app, o, true)) return 1;
     // The page's render scale (index.html sets it from the address or the pixel ratio).
     auto scale = std::make_shared<game::RenderScale>(
         static_cast<float>(EM_ASM_DOUBLE({ return Number(Module["renderScale"]) || 1; })));
@@ -160,9 +283,12 @@ int RunScreenshot(engine::Application& app, const AppOptions& o) {
     device->SetOutput(context->framebuffer(), o.width, o.height);
     engine::Screen::SetSize(o.width, o.height);
     app.SetRenderDevice(device.get());
-    if (!LoadScene(app, o)) return 1;
+    if (!LoadScene(app, o, false)) return 1;
     int frames = o.frames > 0 ? o.frames : AppOptions::DefaultScreenshotFrames;
-    int ran = engine::HeadlessBackend::Run(app, frames);
+    int ran = 0;
+    while (ran < frames && !app.quitRequested() &&
+           RunOneFrame(app, engine::HeadlessBackend::DefaultFrameSeconds))
+        ++ran;
     std::vector<uint8_t> pixels;
     if (!device->ReadScreenPixels(0, 0, o.width, o.height, pixels)) {
         std::fprintf(stderr, "rollpaint: cannot read the frame back\n");
@@ -177,7 +303,27 @@ int RunScreenshot(engine::Application& app, const AppOptions& o) {
                       context->renderer());
     PrintStateHash();
     app.SetRenderDevice(nullptr);
-    return 0;
+    return WriteRecording(o) ? 0 : 1;
+}
+
+/// The debug menu's "Save replay": a file beside the player's settings, named by the time.
+std::string SaveBesideSettings(const std::vector<uint8_t>& file) {
+    const std::filesystem::path settings = game::FileSettingsStore::DefaultPath();
+    if (settings.empty()) return "Not saved: no home";
+    char name[64];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(name, sizeof name, "replay-%Y%m%d-%H%M%S.rply", std::gmtime(&now));
+    const std::filesystem::path path = settings.parent_path() / name;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    if (!out) {
+        engine::Log::Error("[Replay] cannot write " + path.string());
+        return "Not saved";
+    }
+    engine::Log::Info("[Replay] saved " + path.string() + " (" + std::to_string(file.size()) + " bytes)");
+    return "Replay saved";
 }
 
 /// Frames per second of the window when the game sets no target frame rate.
@@ -203,7 +349,10 @@ int RunWindowed(engine::Application& app, const AppOptions& o) {
         game::PlayerSettings::Current().Attach(std::make_unique<game::FileSettingsStore>(path));
         engine::Log::Info("[Settings] " + path.string());
     }
-    if (!LoadScene(app, o)) return 1;
+    // The window's game is always recorded, for the debug menu's "Save replay".
+    if (runContentHash == 0) runContentHash = game::ContentHash(engine::Resources::contentRoot());
+    if (!LoadScene(app, o, true, true)) return 1;
+    if (recorder) recorder->SetSaver(SaveBesideSettings);
     // Edits to the content folder come into the running game.
     game::ContentWatcher watcher(engine::Resources::contentRoot());
     game::ContentReloader reloader(app, o.scene);
@@ -215,10 +364,14 @@ int RunWindowed(engine::Application& app, const AppOptions& o) {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         if (auto changed = watcher.Poll(dt); !changed.empty())
-            if (reloader.Apply(changed) == game::ContentReloader::Outcome::SceneLoaded && o.autoplay)
-                bot = AutoplayBot::Attach(app.scene(), o.seed.value_or(0));
+            if (reloader.Apply(changed) == game::ContentReloader::Outcome::SceneLoaded) {
+                // The old scene's bot or tally went with it. (A recording goes on, but its
+                // replay plays on the content it started with: it ends otherwise.)
+                if (o.autoplay) bot = AutoplayBot::Attach(app.scene(), o.seed.value_or(0));
+                if (tally) tally = game::LevelTally::Attach(app.scene());
+            }
         device->SetOutput(0, window->drawableWidth(), window->drawableHeight());
-        app.RunFrame(dt);
+        RunOneFrame(app, dt);
         window->Present();
         // Vsync paces most displays; where it does not (no vsync, a virtual display) the rest of
         // the frame is slept away, at the target frame rate or the default one.
@@ -227,10 +380,16 @@ int RunWindowed(engine::Application& app, const AppOptions& o) {
             now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
     }
     app.SetRenderDevice(nullptr);
-    return 0;
+    if (!o.record.empty()) PrintStateHash();
+    return WriteRecording(o) ? 0 : 1;
 }
 #endif
 #endif
+/// The run's end: the recorder stops listening while the run's context is still there.
+int Finish(int status) {
+    recorder.reset();
+    return status;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -256,12 +415,16 @@ int main(int argc, char** argv) {
     // the game running after main returns.
     auto app = std::make_unique<engine::Application>();
     engine::Resources::SetContentRoot(content);
-    engine::Random::InitState(options->seed.value_or(
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+    runSeed = options->seed.value_or(
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (!options->record.empty() || !options->replay.empty()) runContentHash = game::ContentHash(content);
+    if (!options->replay.empty() && !ReadReplay(*options)) return 1;
+    if (replayed) runSeed = replayed->seed;
+    engine::Random::InitState(runSeed);
 
     game::PlayerSettings::Current().SetMutedForRun(options->mute);
 
-    if (options->headless) return RunHeadless(*app, *options);
+    if (options->headless) return Finish(RunHeadless(*app, *options));
 #if defined(ROLLPAINT_HAS_WINDOW) && defined(__EMSCRIPTEN__)
     if (!options->screenshot.empty()) {
         std::fprintf(stderr, "rollpaint: the browser build takes no screenshots\n");
@@ -269,8 +432,8 @@ int main(int argc, char** argv) {
     }
     return RunBrowser(std::move(app), *options);
 #elif defined(ROLLPAINT_HAS_WINDOW)
-    if (!options->screenshot.empty()) return RunScreenshot(*app, *options);
-    return RunWindowed(*app, *options);
+    if (!options->screenshot.empty()) return Finish(RunScreenshot(*app, *options));
+    return Finish(RunWindowed(*app, *options));
 #else
     std::fprintf(stderr, "rollpaint: this build has no window; run with --headless\n");
     return 2;

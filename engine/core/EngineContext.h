@@ -49,6 +49,8 @@ struct InputState {
     Vec2 pointer;
     bool pointerDown = false;
     bool pointerWasDown = false;
+    InputFeedListener feedListener = nullptr;
+    void* feedListenerUser = nullptr;
 };
 
 struct RandomState {

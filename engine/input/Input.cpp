@@ -11,6 +11,11 @@ Touch* Input::FindTouch(int fingerId) {
 }
 
 void Input::BeginTouch(int fingerId, Vec2 position) {
+    Tell({InputFeed::Kind::Begin, fingerId, position, false});
+    AddTouch(fingerId, position);
+}
+
+void Input::AddTouch(int fingerId, Vec2 position) {
     if (Touch* t = FindTouch(fingerId)) {
         t->deltaPosition = position - t->position;
         t->position = position;
@@ -20,20 +25,28 @@ void Input::BeginTouch(int fingerId, Vec2 position) {
 }
 
 void Input::MoveTouch(int fingerId, Vec2 position) {
+    Tell({InputFeed::Kind::Move, fingerId, position, false});
     Touch* t = FindTouch(fingerId);
-    if (!t) return BeginTouch(fingerId, position);
+    if (!t) return AddTouch(fingerId, position);
     t->deltaPosition += position - t->position;
     t->position = position;
     if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
 }
 
 void Input::EndTouch(int fingerId, bool canceled) {
+    Tell({canceled ? InputFeed::Kind::Cancel : InputFeed::Kind::End, fingerId, {}, false});
     if (Touch* t = FindTouch(fingerId)) t->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
 }
 
 void Input::SetPointer(Vec2 position, bool down) {
+    Tell({InputFeed::Kind::Pointer, 0, position, down});
     S().pointer = position;
     S().pointerDown = down;
+}
+
+void Input::SetFeedListener(InputFeedListener listener, void* user) {
+    S().feedListener = listener;
+    S().feedListenerUser = user;
 }
 
 void Input::EndFrame() {

@@ -26,12 +26,18 @@ public:
     static void MoveTouch(int fingerId, Vec2 position);
     static void EndTouch(int fingerId, bool canceled = false);
     static void SetPointer(Vec2 position, bool down);
+    /// Hears every feed call above before it applies; null stops. One listener at a time.
+    static void SetFeedListener(InputFeedListener listener, void* user);
 
     /// End of frame: ended touches leave, the rest become stationary until they move.
     static void EndFrame();
 
 private:
     static Touch* FindTouch(int fingerId);
+    static void AddTouch(int fingerId, Vec2 position);
+    static void Tell(const InputFeed& feed) {
+        if (S().feedListener) S().feedListener(S().feedListenerUser, feed);
+    }
     static InputState& S() { return EngineContext::Current().input; }
 };
 

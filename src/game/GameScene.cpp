@@ -4,6 +4,7 @@
 #include "core/Scene.h"
 #include "core/Time.h"
 #include "perf/FpsView.h"
+#include "replay/ReplayRecorder.h"
 #include "resources/ComponentRegistry.h"
 #include "resources/Resources.h"
 #include "ui/Image.h"
@@ -132,6 +133,12 @@ DebugMenuHooks GameScene::MenuHooks() {
             return o.activeInHierarchy();
         };
     }
+    // A replay is saved where the run's recorder was told to keep it.
+    if (ReplayRecorder* recorder = ReplayRecorder::Current(); recorder && recorder->canSave())
+        hooks.saveReplay = [] {
+            ReplayRecorder* r = ReplayRecorder::Current();
+            return r ? r->Save() : std::string("no recording");
+        };
     return hooks;
 }
 

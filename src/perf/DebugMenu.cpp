@@ -21,6 +21,8 @@ void DebugMenu::DeclareFields(engine::FieldList<DebugMenu>& f) {
     f.AddOptional("_fpsButton", &DebugMenu::_fpsButton);
     f.AddOptional("_fpsLabel", &DebugMenu::_fpsLabel);
     f.AddOptional("_paintButton", &DebugMenu::_paintButton);
+    f.AddOptional("_saveReplayButton", &DebugMenu::_saveReplayButton);
+    f.AddOptional("_saveReplayLabel", &DebugMenu::_saveReplayLabel);
     f.AddOptional("_paintLabel", &DebugMenu::_paintLabel);
     f.AddOptional("_levelList", &DebugMenu::_levelList);
     f.AddOptional("_levelButtonTemplate", &DebugMenu::_levelButtonTemplate);
@@ -75,6 +77,15 @@ void DebugMenu::Initialize(AdManager* adManager, DebugMenuHooks hooks) {
         _paintButton.get(), !_hooks.togglePaint ? std::function<void()>() : [self] {
             if (DebugMenu* m = self.get())
                 Label(m->_paintLabel.get(), "Paint texture", m->_hooks.togglePaint());
+        });
+    // The menu stays open: the label tells where the replay went.
+    if (engine::Text* label = _saveReplayLabel.get()) label->SetText("Save replay");
+    Hook(
+        _saveReplayButton.get(), !_hooks.saveReplay ? std::function<void()>() : [self] {
+            if (DebugMenu* m = self.get()) {
+                const std::string said = m->_hooks.saveReplay();
+                if (engine::Text* label = m->_saveReplayLabel.get()) label->SetText(said);
+            }
         });
     MakeLevelButtons();
 }

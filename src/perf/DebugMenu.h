@@ -1,9 +1,9 @@
 #pragma once
 // The makers' debug menu: a panel that closes, opens the ad SDK's mediation debugger through
 // the ad manager, and, with the hooks its owner gives, jumps to any level of the list, restarts
-// the level, and shows or hides the frame-rate readout and the ball's paint texture. The scene
-// entry clones it from "Debug/DebugMenu" on the first match of the hidden command, initialises
-// it once and opens it on every match. A button whose hook is not given is hidden.
+// the level, saves a replay of the game so far, and shows or hides the frame-rate readout and the ball's
+// paint texture. The scene entry clones it from "Debug/DebugMenu" on the first match of the hidden command,
+// initialises it once and opens it on every match. A button whose hook is not given is hidden.
 #include "core/Component.h"
 #include "core/Ref.h"
 #include "resources/FieldList.h"
@@ -32,6 +32,8 @@ struct DebugMenuHooks {
     /// Each flips its view and answers whether it now shows.
     std::function<bool()> toggleFps;
     std::function<bool()> togglePaint;
+    /// Saves a replay of the game so far; answers where, or why not.
+    std::function<std::string()> saveReplay;
 };
 
 class DebugMenu : public engine::Component {
@@ -69,6 +71,8 @@ private:
     engine::Ref<engine::Text> _fpsLabel;
     engine::Ref<ButtonView> _paintButton;
     engine::Ref<engine::Text> _paintLabel;
+    engine::Ref<ButtonView> _saveReplayButton;
+    engine::Ref<engine::Text> _saveReplayLabel;
     /// The rectangle the level buttons are laid out in, LevelColumns to a row.
     engine::Ref<engine::SceneObject> _levelList;
     std::shared_ptr<const engine::Template> _levelButtonTemplate;

@@ -74,7 +74,7 @@ TEST_F(DebugMenuTest, OnlyTheButtonsWhoseHooksAreGivenShow) {
     struct Case {
         const char* what;
         game::DebugMenuHooks hooks;
-        bool levels, restart, fps, paint;
+        bool levels, restart, fps, paint, saveReplay;
     };
     game::DebugMenuHooks all;
     all.levelNames = {"A", "B", "C", "D", "E"};
@@ -82,15 +82,16 @@ TEST_F(DebugMenuTest, OnlyTheButtonsWhoseHooksAreGivenShow) {
     all.restartLevel = [] {};
     all.toggleFps = [] { return true; };
     all.togglePaint = [] { return true; };
+    all.saveReplay = [] { return std::string("Replay saved"); };
     game::DebugMenuHooks namesOnly;
     namesOnly.levelNames = {"A"};
     game::DebugMenuHooks noNames = all;
     noNames.levelNames.clear();
     const Case cases[] = {
-        {"none", {}, false, false, false, false},
-        {"all", all, true, true, true, true},
-        {"level names without a way to play them", namesOnly, false, false, false, false},
-        {"no level names", noNames, false, true, true, true},
+        {"none", {}, false, false, false, false, false},
+        {"all", all, true, true, true, true, true},
+        {"level names without a way to play them", namesOnly, false, false, false, false, false},
+        {"no level names", noNames, false, true, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,6 +106,7 @@ TEST_F(DebugMenuTest, OnlyTheButtonsWhoseHooksAreGivenShow) {
         EXPECT_EQ(Find(menu, "Restart Button")->activeInHierarchy(), c.restart);
         EXPECT_EQ(Find(menu, "Frame Rate Button")->activeInHierarchy(), c.fps);
         EXPECT_EQ(Find(menu, "Paint Texture Button")->activeInHierarchy(), c.paint);
+        EXPECT_EQ(Find(menu, "Save Replay Button")->activeInHierarchy(), c.saveReplay);
         EXPECT_TRUE(Find(menu, "Close Button")->activeInHierarchy());
         EXPECT_TRUE(Find(menu, "Mediation Debugger Button")->activeInHierarchy());
         // The level buttons lie in their list's rectangle, none over another.
@@ -125,6 +127,37 @@ TEST_F(DebugMenuTest, OnlyTheButtonsWhoseHooksAreGivenShow) {
         }
         EXPECT_EQ(Errors(), std::vector<std::string>{});
     }
+}
+
+TEST_F(DebugMenuTest, SaveReplaySavesOnEveryTapAndItsLabelSaysWhere) {
+    DebugMenu* menu = MakeMenu();
+    ASSERT_NE(menu, nullptr);
+    int saves = 0;
+    game::DebugMenuHooks hooks;
+    hooks.saveReplay = [&saves] {
+        return ++saves == 1 ? std::string("Replay saved") : std::string("Not saved");
+    };
+    menu->Initialize(nullptr, hooks);
+    menu->Open();
+    Step();
+    Text* label = Find(menu, "Save Replay Button")->GetComponentInChildren<Text>(true);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Save replay");
+    // The bottom row's three buttons lie side by side, none over another.
+    const char* row[] = {"Sound Button", "Save Replay Button", "Close Button"};
+    for (int i = 1; i < 3; ++i) {
+        const Rect left = Find(menu, row[i - 1])->GetComponent<RectTransform>()->screenRect();
+        const Rect right = Find(menu, row[i])->GetComponent<RectTransform>()->screenRect();
+        EXPECT_LE(left.x + left.width, right.x) << row[i - 1] << " reaches over " << row[i];
+    }
+    Tap(CentreOf(menu, "Save Replay Button"));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(label->text(), "Replay saved");
+    EXPECT_TRUE(menu->isOpen()); // open, so that the label can be read
+    Tap(CentreOf(menu, "Save Replay Button"));
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(label->text(), "Not saved");
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
 TEST_F(DebugMenuTest, TheCloseButtonHidesThePanelAndOpenShowsItAgain) {

@@ -1,0 +1,107 @@
+#include "ReplayRecorder.h"
+
+#include "core/Screen.h"
+#include "input/Input.h"
+#include "replay/ReplayFile.h"
+#include "runtime/Application.h"
+
+namespace game {
+namespace {
+ReplayRecorder* currentRecorder = nullptr;
+}
+
+ReplayRecorder* ReplayRecorder::Current() {
+    return currentRecorder;
+}
+
+std::string ReplayRecorder::Save() const {
+    if (!_saver) return "nowhere to save";
+    return _saver(ReplayFile::Encode(Snapshot()));
+}
+
+ReplayRecorder::ReplayRecorder(Replay header) : _replay(std::move(header)) {
+    _replay.frames.clear();
+    _replay.events.clear();
+    _width = _replay.width;
+    _height = _replay.height;
+    // Plenty for a few minutes of play, so recording a steady frame allocates nothing.
+    _replay.frames.reserve(1 << 15);
+    _replay.events.reserve(1 << 16);
+    engine::Input::SetFeedListener(&ReplayRecorder::Hear, this);
+    currentRecorder = this;
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    engine::Input::SetFeedListener(nullptr, nullptr);
+    if (currentRecorder == this) currentRecorder = nullptr;
+}
+
+void ReplayRecorder::Hear(void* user, const engine::InputFeed& feed) {
+    using K = engine::InputFeed::Kind;
+    ReplayEvent e;
+    e.finger = feed.fingerId;
+    e.position = feed.position;
+    switch (feed.kind) {
+    case K::Begin:
+        e.kind = ReplayEvent::Kind::TouchBegin;
+        break;
+    case K::Move:
+        e.kind = ReplayEvent::Kind::TouchMove;
+        break;
+    case K::End:
+        e.kind = ReplayEvent::Kind::TouchEnd;
+        break;
+    case K::Cancel:
+        e.kind = ReplayEvent::Kind::TouchCancel;
+        break;
+    case K::Pointer:
+        e.kind = feed.down ? ReplayEvent::Kind::PointerDown : ReplayEvent::Kind::PointerUp;
+        e.finger = 0;
+        break;
+    }
+    if (!(e.kind == ReplayEvent::Kind::TouchBegin || e.kind == ReplayEvent::Kind::TouchMove ||
+          e.kind == ReplayEvent::Kind::PointerDown || e.kind == ReplayEvent::Kind::PointerUp))
+        e.position = {};
+    static_cast<ReplayRecorder*>(user)->Add(e);
+}
+
+void ReplayRecorder::Add(const ReplayEvent& e) {
+    _replay.events.push_back(e);
+    if (_inFrame && !_replay.frames.empty())
+        ++_replay.frames.back().during;
+    else
+        ++_pendingBefore;
+}
+
+void ReplayRecorder::BeforeFrame(engine::Application& app, float deltaSeconds) {
+    if (app.paused() != _paused) {
+        _paused = app.paused();
+        ReplayEvent e;
+        e.kind = _paused ? ReplayEvent::Kind::Pause : ReplayEvent::Kind::Resume;
+        Add(e);
+    }
+    if (engine::Screen::width() != _width || engine::Screen::height() != _height) {
+        _width = engine::Screen::width();
+        _height = engine::Screen::height();
+        ReplayEvent e;
+        e.kind = ReplayEvent::Kind::Resize;
+        e.width = _width;
+        e.height = _height;
+        Add(e);
+    }
+    ReplayFrame f;
+    f.deltaSeconds = _replay.realClock ? deltaSeconds : 0.0f;
+    f.before = _pendingBefore;
+    _pendingBefore = 0;
+    _replay.frames.push_back(f);
+    _inFrame = true;
+}
+
+Replay ReplayRecorder::Snapshot() const {
+    Replay out = _replay;
+    // Input fed after the last frame belongs to no frame yet.
+    out.events.resize(out.events.size() - (_inFrame ? 0 : _pendingBefore));
+    return out;
+}
+
+} // namespace game

@@ -1,0 +1,57 @@
+#pragma once
+// Records a replay while the game runs: every input fed (by the window's event pump before a
+// frame, or by the bot from its update during one), the pause state, the screen size and, on a
+// real clock, each frame's time. The run's loop calls BeforeFrame just before each frame and
+// AfterFrame right after it.
+#include "replay/Replay.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Application;
+struct InputFeed;
+} // namespace engine
+
+namespace game {
+
+class ReplayRecorder {
+public:
+    /// Starts listening to the input; `header` is the replay's header (no frames yet).
+    explicit ReplayRecorder(Replay header);
+    ~ReplayRecorder();
+    ReplayRecorder(const ReplayRecorder&) = delete;
+    ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+    /// The frame about to run, for `deltaSeconds` of real time.
+    void BeforeFrame(engine::Application& app, float deltaSeconds);
+    void AfterFrame() { _inFrame = false; }
+
+    /// The recorder listening now; null when none is.
+    static ReplayRecorder* Current();
+
+    /// Keeps a replay's file somewhere (a file beside the settings, a download) and answers in
+    /// a few words where, or why not.
+    using Saver = std::function<std::string(const std::vector<uint8_t>& file)>;
+    void SetSaver(Saver saver) { _saver = std::move(saver); }
+    bool canSave() const { return static_cast<bool>(_saver); }
+    /// Hands the replay so far to the saver; its answer, or why nothing was saved.
+    std::string Save() const;
+
+    /// The replay of the frames run so far.
+    Replay Snapshot() const;
+    int frames() const { return static_cast<int>(_replay.frames.size()); }
+
+private:
+    static void Hear(void* user, const engine::InputFeed& feed);
+    void Add(const ReplayEvent& e);
+
+    Replay _replay;
+    Saver _saver;
+    uint32_t _pendingBefore = 0;
+    bool _inFrame = false;
+    bool _paused = false;
+    int _width = 0, _height = 0;
+};
+
+} // namespace game
