@@ -176,7 +176,10 @@ bool LoadScene(engine::Application& app, const AppOptions& o, bool realClock, bo
     if (app.LoadScene(o.scene)) {
         if (!StartAtLevel(app, o)) return false;
         record = record || !o.record.empty();
-        if (record) recorder = std::make_unique<game::ReplayRecorder>(RunHeader(app, o, realClock));
+        // An asked-for recording keeps everything; the window's own stops when its reserve is full.
+        if (record)
+            recorder =
+                std::make_unique<game::ReplayRecorder>(RunHeader(app, o, realClock), !o.record.empty());
         if (!o.autoplay) {
             // A recorded run closes with the bot's line too, so its replay can be checked by it.
             if (record) tally = game::LevelTally::Attach(app.scene());

@@ -1,9 +1,12 @@
 #include "ReplayRecorder.h"
 
+#include "core/Log.h"
 #include "core/Screen.h"
 #include "input/Input.h"
 #include "replay/ReplayFile.h"
 #include "runtime/Application.h"
+
+#include <string>
 
 namespace game {
 namespace {
@@ -19,14 +22,14 @@ std::string ReplayRecorder::Save() const {
     return _saver(ReplayFile::Encode(Snapshot()));
 }
 
-ReplayRecorder::ReplayRecorder(Replay header) : _replay(std::move(header)) {
+ReplayRecorder::ReplayRecorder(Replay header, bool growPastReserve, size_t reservedFrames)
+    : _replay(std::move(header)), _growPastReserve(growPastReserve) {
     _replay.frames.clear();
     _replay.events.clear();
     _width = _replay.width;
     _height = _replay.height;
-    // Plenty for a few minutes of play, so recording a steady frame allocates nothing.
-    _replay.frames.reserve(1 << 15);
-    _replay.events.reserve(1 << 16);
+    _replay.frames.reserve(reservedFrames);
+    _replay.events.reserve(2 * reservedFrames);
     engine::Input::SetFeedListener(&ReplayRecorder::Hear, this);
     currentRecorder = this;
 }
@@ -66,6 +69,7 @@ void ReplayRecorder::Hear(void* user, const engine::InputFeed& feed) {
 }
 
 void ReplayRecorder::Add(const ReplayEvent& e) {
+    if (_full) return;
     _replay.events.push_back(e);
     if (_inFrame && !_replay.frames.empty())
         ++_replay.frames.back().during;
@@ -74,6 +78,17 @@ void ReplayRecorder::Add(const ReplayEvent& e) {
 }
 
 void ReplayRecorder::BeforeFrame(engine::Application& app, float deltaSeconds) {
+    if (_full) return;
+    // A frame's few events fit in the room left; a frame is recorded whole or not at all.
+    constexpr size_t FrameEventRoom = 64;
+    if (!_growPastReserve && (_replay.frames.size() == _replay.frames.capacity() ||
+                              _replay.events.size() + FrameEventRoom > _replay.events.capacity())) {
+        _full = true;
+        _inFrame = false;
+        engine::Log::Warning("[Replay] The recording is full after " + std::to_string(_replay.frames.size()) +
+                             " frames; Save replay keeps those");
+        return;
+    }
     if (app.paused() != _paused) {
         _paused = app.paused();
         ReplayEvent e;

@@ -17,8 +17,16 @@ namespace game {
 
 class ReplayRecorder {
 public:
-    /// Starts listening to the input; `header` is the replay's header (no frames yet).
-    explicit ReplayRecorder(Replay header);
+    /// Room reserved for frames, so that recording a steady frame allocates nothing: about
+    /// nine minutes at 60 frames a second (and twice as many input events).
+    static constexpr size_t DefaultReservedFrames = size_t{1} << 15;
+
+    /// Starts listening to the input; `header` is the replay's header (no frames yet). With
+    /// `growPastReserve` (an asked-for recording) it records to the end, growing past its reserve;
+    /// without (the window's recording, always on) it stops once the reserve is full, logs so
+    /// once, and keeps the frames it has, so that no frame of play allocates for it.
+    explicit ReplayRecorder(Replay header, bool growPastReserve = true,
+                            size_t reservedFrames = DefaultReservedFrames);
     ~ReplayRecorder();
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
@@ -41,6 +49,8 @@ public:
     /// The replay of the frames run so far.
     Replay Snapshot() const;
     int frames() const { return static_cast<int>(_replay.frames.size()); }
+    /// Whether it stopped recording with its reserve full.
+    bool full() const { return _full; }
 
 private:
     static void Hear(void* user, const engine::InputFeed& feed);
@@ -51,6 +61,8 @@ private:
     uint32_t _pendingBefore = 0;
     bool _inFrame = false;
     bool _paused = false;
+    bool _growPastReserve = true;
+    bool _full = false;
     int _width = 0, _height = 0;
 };
 
