@@ -35,41 +35,37 @@ constexpr size_t FetchAnimatorAhead = 12;
 constexpr size_t FetchPartsAhead = 6;
 constexpr size_t FetchBonesAhead = 3;
 
-void AnimationFetch(const void* address) {
-    __builtin_prefetch(address, 0);
-}
-void AnimationFetchForWrite(const void* address) {
-    __builtin_prefetch(address, 1);
-}
-
 } // namespace
 
-void AnimationSystem::FetchAhead(size_t index, bool readable, bool bones) const {
+// Inline, and fetching with the builtin itself: a function that only reads and fetches looks to
+// the compiler as if it had no effect, and its calls are dropped.
+[[gnu::always_inline]] inline void AnimationSystem::FetchAhead(size_t index, bool readable,
+                                                               bool bones) const {
     const std::vector<Animator*>& items = _animators.items();
     const size_t n = items.size();
     if (index + FetchAnimatorAhead < n) {
-        const Animator* a = items[index + FetchAnimatorAhead];
-        AnimationFetch(a);
-        AnimationFetch(&a->_layers);
+        const char* a = reinterpret_cast<const char*>(items[index + FetchAnimatorAhead]);
+        for (size_t offset = 0; offset < sizeof(Animator); offset += 64)
+            __builtin_prefetch(a + offset);
     }
     if (!readable) return;
     if (index + FetchPartsAhead < n) {
         const Animator* a = items[index + FetchPartsAhead];
         // The owner's active flag sits just before its transform, whose root motion moves.
         const Transform& root = a->transform();
-        AnimationFetch(reinterpret_cast<const char*>(&root) - 16);
-        AnimationFetchForWrite(reinterpret_cast<const char*>(&root) + 16);
-        if (!a->_layers.empty()) AnimationFetch(a->_layers.data());
+        __builtin_prefetch(reinterpret_cast<const char*>(&root) - 16);
+        __builtin_prefetch(reinterpret_cast<const char*>(&root) + 16, 1);
+        if (!a->_layers.empty()) __builtin_prefetch(a->_layers.data());
         if (!a->_boneTransforms.empty()) {
-            AnimationFetch(a->_boneTransforms.data());
-            AnimationFetch(a->_boneTransforms.data() + a->_boneTransforms.size() - 1);
+            __builtin_prefetch(a->_boneTransforms.data());
+            __builtin_prefetch(a->_boneTransforms.data() + a->_boneTransforms.size() - 1);
         }
     }
     if (bones && index + FetchBonesAhead < n) {
         const Animator* a = items[index + FetchBonesAhead];
         // Kept pointers may be stale until the animator resolves them again: only fetched.
         for (const Transform* bone : a->_boneTransforms)
-            if (bone) AnimationFetchForWrite(reinterpret_cast<const char*>(bone) + 16);
+            if (bone) __builtin_prefetch(reinterpret_cast<const char*>(bone) + 16, 1);
     }
 }
 
