@@ -46,12 +46,20 @@ public:
 private:
     /// Frames between two poses of a rig whose root is `distanceSquared` from the viewer.
     uint32_t PoseInterval(float distanceSquared) const;
+    /// Asks early for what advancing the animator at `index` of the walk will read: the rigs of
+    /// a crowd lie apart in memory, so each one's lines are fetched a few rigs ahead, in three
+    /// waves (the animator; its layers, bone list and root; its bones), rather than one miss
+    /// after another while it is advanced. `readable` is false once an animator left during
+    /// the walk: items ahead may then be holes, and only their addresses are used. The bones
+    /// are fetched only when they are posed.
+    void FetchAhead(size_t index, bool readable, bool bones) const;
 
     SlotRegistry<Animator*> _animators;
     PoseScratch _scratch;
     Vec3 _viewer;
     bool _hasViewer = false;
-    uint32_t _added = 0; // animators taken on so far: staggers the far ones' posing frames
+    uint32_t _added = 0;   // animators taken on so far: staggers the far ones' posing frames
+    uint64_t _removed = 0; // animators let go so far: tells a walk whether one left during it
 };
 
 } // namespace engine

@@ -16,12 +16,6 @@ Quat Quat::Euler(float ex, float ey, float ez) {
     return AngleAxis(ey, Vec3::Up()) * AngleAxis(ex, Vec3::Right()) * AngleAxis(ez, Vec3::Forward());
 }
 
-Quat Quat::Normalized() const {
-    float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f) return Identity();
-    return {x / m, y / m, z / m, w / m};
-}
-
 Vec3 Quat::eulerAngles() const {
     // Inverse of Euler(): q = Y(yaw) * X(pitch) * Z(roll).
     float sinPitch = 2.0f * (w * x - y * z);

@@ -25,7 +25,12 @@ struct Quat {
     /// Angle in degrees between two rotations.
     static float Angle(Quat a, Quat b);
 
-    Quat Normalized() const;
+    /// Inline: every bone a pose writes is normalised, and a call costs more than the sum.
+    Quat Normalized() const {
+        float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < 1e-12f) return Identity();
+        return {x / m, y / m, z / m, w / m};
+    }
     /// Euler angles in degrees, each in [0, 360).
     Vec3 eulerAngles() const;
 

@@ -14,14 +14,6 @@ Vec3 SafeDivide(Vec3 a, Vec3 b) {
 }
 } // namespace
 
-void Transform::SetLocalPosition(Vec3 p) {
-    _localPosition = p;
-    Touched();
-}
-void Transform::SetLocalRotation(Quat q) {
-    _localRotation = q.Normalized();
-    Touched();
-}
 void Transform::SetLocalScale(Vec3 s) {
     _localScale = s;
     Touched();

@@ -19,10 +19,18 @@ public:
 
     SceneObject& sceneObject() const { return _owner; }
 
+    // The local setters are inline: a crowd's pose writes a bone each, and a call passes the
+    // rotation through memory, which costs more than the write.
     Vec3 localPosition() const { return _localPosition; }
-    void SetLocalPosition(Vec3 p);
+    void SetLocalPosition(Vec3 p) {
+        _localPosition = p;
+        Touched();
+    }
     Quat localRotation() const { return _localRotation; }
-    void SetLocalRotation(Quat q);
+    void SetLocalRotation(Quat q) {
+        _localRotation = q.Normalized();
+        Touched();
+    }
     Vec3 localScale() const { return _localScale; }
     void SetLocalScale(Vec3 s);
     Vec3 localEulerAngles() const { return _localRotation.eulerAngles(); }

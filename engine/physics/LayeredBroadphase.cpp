@@ -65,6 +65,32 @@ struct LeafVisitor : btDbvt::ICollide {
     using btDbvt::ICollide::Process;
 };
 
+/// The leaves of `root` whose boxes overlap `volume`, in the order of Bullet's own walk
+/// (collideTVNoStackAlloc), so pairs are found in the same order. The nodes of a large tree lie
+/// apart in memory: both children of an overlapping node are asked for as they are pushed, so
+/// their fetches overlap rather than follow one another down the tree.
+template <class Visitor>
+void CollideLeaves(const btDbvtNode* root, const btDbvtVolume& volume,
+                   btAlignedObjectArray<const btDbvtNode*>& stack, Visitor& visitor) {
+    if (!root) return;
+    stack.resize(0);
+    stack.reserve(64); // as Bullet's walk: the stack grows once, on the first search
+    stack.push_back(root);
+    do {
+        const btDbvtNode* n = stack[stack.size() - 1];
+        stack.pop_back();
+        if (!Intersect(n->volume, volume)) continue;
+        if (n->isinternal()) {
+            __builtin_prefetch(n->childs[0]);
+            __builtin_prefetch(n->childs[1]);
+            stack.push_back(n->childs[0]);
+            stack.push_back(n->childs[1]);
+        } else {
+            visitor.Process(n);
+        }
+    } while (stack.size() > 0);
+}
+
 } // namespace
 
 LayeredBroadphase::LayeredBroadphase() = default;
@@ -235,7 +261,7 @@ void LayeredBroadphase::FindPairs(Proxy& p) {
     for (auto& s : _sets) {
         if (!s->tree.m_root) continue;
         if (!(s->group & p.m_collisionFilterMask) || !(p.m_collisionFilterGroup & s->masks)) continue;
-        s->tree.collideTVNoStackAlloc(s->tree.m_root, p.leaf->volume, _stack, finder);
+        CollideLeaves(s->tree.m_root, p.leaf->volume, _stack, finder);
     }
 }
 
@@ -249,8 +275,13 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         s->tooDeep = false;
     }
     if (!_moved.empty()) {
-        for (Proxy* p : _moved)
-            FindPairs(*p);
+        // The moved proxies and their leaves lie apart in memory: asked for a few ahead.
+        const size_t moved = _moved.size();
+        for (size_t i = 0; i < moved; ++i) {
+            if (i + 8 < moved) __builtin_prefetch(_moved[i + 8]);
+            if (i + 4 < moved) __builtin_prefetch(_moved[i + 4]->leaf);
+            FindPairs(*_moved[i]);
+        }
         // Pairs of a moved proxy whose loose boxes no longer overlap end.
         struct Parted : btOverlapCallback {
             int step = 0;

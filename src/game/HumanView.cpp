@@ -89,6 +89,9 @@ Vec3 HumanView::currentPosition() const {
 }
 
 engine::Transform& HumanView::model() const {
+    // An animator on the person's own object makes the model the person, for good (without the
+    // animator it is the person too): the steps of a crowd then resolve no handle for it.
+    if (_modelIsSelf) return transform();
     engine::Animator* a = _animator.get();
     return a ? a->transform() : transform();
 }
@@ -134,6 +137,7 @@ void HumanView::Start() {
         engine::Log::Error("[HumanView] " + path() + ": _bodyTrigger is not set");
     }
     if (!_animator) engine::Log::Error("[HumanView] " + path() + ": _animator is not set");
+    _modelIsSelf = !_animator || &_animator->sceneObject() == &sceneObject();
     if (!_renderer) engine::Log::Error("[HumanView] " + path() + ": _renderer is not set");
 
     _escaping = false;

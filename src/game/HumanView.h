@@ -158,6 +158,7 @@ private:
     void LookForward();
 
     engine::Ref<engine::Animator> _animator;
+    bool _modelIsSelf = false; // the animator sits on this object (set at Start): model() is transform()
     engine::Ref<TriggerHandler> _fovTrigger;
     engine::Ref<TriggerHandler> _bodyTrigger;
     engine::Ref<engine::Renderer> _renderer;

@@ -93,11 +93,31 @@ HumanView* LevelView::FirstNeighbour(const HumanView& self, const engine::Transf
     return best < _humans.size() ? _humans[best].get() : nullptr;
 }
 
+namespace {
+
+/// The people of a large level lie apart in memory: the per-step walks ask for a person's
+/// fields (and its placement) this many people before they reach it, so that the fetches
+/// overlap instead of following one another.
+constexpr size_t LevelViewFetchAhead = 4;
+
+void LevelViewFetch(const std::vector<engine::Ref<HumanView>>& humans, size_t index, bool placement) {
+    if (index >= humans.size()) return;
+    const HumanView* h = humans[index].get();
+    if (!h) return;
+    const char* bytes = reinterpret_cast<const char*>(h);
+    for (size_t offset = 0; offset < sizeof(HumanView); offset += 64)
+        __builtin_prefetch(bytes + offset, 1);
+    if (placement) __builtin_prefetch(&h->transform(), 1);
+}
+
+} // namespace
+
 void LevelView::ManualUpdate() {
     if (GoalView* g = _goal.get()) g->ManualUpdate();
     const float dt = engine::Time::fixedDeltaTime();
-    for (const engine::Ref<HumanView>& ref : _humans) {
-        HumanView* h = ref.get();
+    for (size_t i = 0; i < _humans.size(); ++i) {
+        LevelViewFetch(_humans, i + LevelViewFetchAhead, true);
+        HumanView* h = _humans[i].get();
         if (!h) continue;
         h->ManualUpdate(dt);
         if (h->justDie) _hitHumans.push_back(h);
@@ -107,8 +127,10 @@ void LevelView::ManualUpdate() {
 void LevelView::ManualLateUpdate() {
     if (GoalView* g = _goal.get()) g->ManualLateUpdate();
     _hitHumans.clear();
-    for (const engine::Ref<HumanView>& ref : _humans)
-        if (HumanView* h = ref.get()) h->ManualLateUpdate();
+    for (size_t i = 0; i < _humans.size(); ++i) {
+        LevelViewFetch(_humans, i + LevelViewFetchAhead, false);
+        if (HumanView* h = _humans[i].get()) h->ManualLateUpdate();
+    }
 }
 
 bool LevelView::justGoaled() const {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 using namespace engine;
 
@@ -300,6 +301,56 @@ TEST_F(AnimatorTest, ABoneDestroyedInPlayIsLeftAloneAndTheOthersArePosedStill) {
     animator->Update(0.25f);
     EXPECT_GT(std::fabs(Angle(hips.localRotation(), Quat::Identity()) - before), 0.5f);
     EXPECT_EQ(hips.childCount(), 0u);
+}
+
+TEST_F(AnimatorTest, EveryRigOfACrowdIsPosedWhileOthersAroundItDieOrStop) {
+    // The phase fetches each rig's parts a few rigs before it poses it: rigs that died, bones
+    // destroyed and animators switched off around a rig must neither be touched nor keep the
+    // rigs after them from being posed.
+    constexpr int Rigs = 40;
+    struct Rig {
+        SceneObject* root;
+        SceneObject* leg;
+        Animator* animator;
+    };
+    std::vector<Rig> rigs;
+    for (int i = 0; i < Rigs; ++i) {
+        SceneObject* root = Create("Person");
+        SceneObject* hips = Create("Hips", root);
+        SceneObject* limb = Create("Leg", hips);
+        auto* a = root->AddComponent<Animator>();
+        a->SetController(controller);
+        rigs.push_back({root, limb, a});
+    }
+    Step();
+    enum class Fate { Lives, Dies, LosesItsBone, Stops };
+    auto fate = [](int i) {
+        if (i % 7 == 3) return Fate::Dies;
+        if (i % 5 == 1) return Fate::LosesItsBone;
+        if (i % 6 == 2) return Fate::Stops;
+        return Fate::Lives;
+    };
+    for (int i = 0; i < Rigs; ++i) {
+        if (fate(i) == Fate::Dies) scene().Destroy(rigs[i].root);
+        if (fate(i) == Fate::LosesItsBone) scene().Destroy(rigs[i].leg);
+        if (fate(i) == Fate::Stops) rigs[i].animator->SetEnabled(false);
+    }
+    Step(); // frees the destroyed objects
+    std::vector<Quat> before(Rigs);
+    for (int i = 0; i < Rigs; ++i)
+        if (fate(i) == Fate::Lives || fate(i) == Fate::Stops)
+            before[i] = rigs[i].leg->transform().localRotation();
+    for (int frame = 0; frame < 3; ++frame)
+        Step();
+    for (int i = 0; i < Rigs; ++i) {
+        SCOPED_TRACE("rig " + std::to_string(i));
+        if (fate(i) == Fate::Lives) {
+            // The walk swings the leg 90 degrees a second: three frames turn it.
+            EXPECT_GT(Angle(before[i], rigs[i].leg->transform().localRotation()), 1.0f);
+        } else if (fate(i) == Fate::Stops) {
+            EXPECT_EQ(Angle(before[i], rigs[i].leg->transform().localRotation()), 0.0f);
+        }
+    }
 }
 
 TEST_F(AnimatorTest, FarRigsPoseAtALowerRateOnlyWhileDrawnAndTheirRootsMoveEveryFrame) {

@@ -82,44 +82,54 @@ TEST_F(CrowdContactTest, CrowdLayersMeetTheBallAndNeverEachOther) {
     EXPECT_EQ(ballRec->Count("CollisionExit"), People);
 }
 
-// A trigger creeping 1 cm a step towards a sphere and past it enters in the first step the two
-// overlap and exits in the first step they no longer do, however the mover is attached.
-TEST_F(CrowdContactTest, SmallMovesEnterAndExitInTheRightStep) {
+// A trigger moving steadily towards a sphere and past it enters in the first step the two
+// overlap and exits in the first step they no longer do, however the mover is attached, however
+// large it is (a person's view volume is 18 m across) and whether it creeps or runs.
+TEST_F(CrowdContactTest, SteadyMovesEnterAndExitInTheRightStep) {
     enum class Mover { TriggerOnKinematicBody, ChildTriggerOfBody, StaticTrigger };
     struct Case {
         const char* name;
         Mover mover;
+        float radius;
+        float stride; // per step
     };
     const Case cases[] = {
-        {"trigger on a kinematic body", Mover::TriggerOnKinematicBody},
-        {"child trigger of a kinematic body", Mover::ChildTriggerOfBody},
-        {"static trigger moved towards a body", Mover::StaticTrigger},
+        {"trigger on a kinematic body", Mover::TriggerOnKinematicBody, 0.5f, 0.01f},
+        {"child trigger of a kinematic body", Mover::ChildTriggerOfBody, 0.5f, 0.01f},
+        {"static trigger moved towards a body", Mover::StaticTrigger, 0.5f, 0.01f},
+        {"view volume on a kinematic body, creeping", Mover::TriggerOnKinematicBody, 9.0f, 0.01f},
+        {"view volume as a child of a running body", Mover::ChildTriggerOfBody, 9.0f, 0.2f},
+        {"running trigger on a kinematic body", Mover::TriggerOnKinematicBody, 0.5f, 0.2f},
     };
-    constexpr float Start = -2.005f, Stride = 0.01f;
+    constexpr float TargetRadius = 0.5f;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         app->ResetScene();
-        SphereCollider* target = Sphere("Target", {0, 0, 0}, 0.5f);
+        // A metre apart at first; half a stride off the boundaries, so that no step lands on
+        // touching exactly.
+        const float reach = k.radius + TargetRadius, start = -reach - 1.0f - k.stride * 0.5f;
+        const int steps = int((2.0f * reach + 2.0f) / k.stride) + 2;
+        SphereCollider* target = Sphere("Target", {0, 0, 0}, TargetRadius);
         if (k.mover == Mover::StaticTrigger) Body(target, true);
         Transform* moved = nullptr;
         SphereCollider* trigger = nullptr;
         if (k.mover == Mover::ChildTriggerOfBody) {
-            SphereCollider* carrier = Sphere("Carrier", {Start, 2, 0}, 0.1f);
+            SphereCollider* carrier = Sphere("Carrier", {start, 2, 0}, 0.1f);
             Body(carrier, true);
-            trigger = Sphere("Mover", {Start, 0, 0}, 0.5f, true, &carrier->sceneObject());
+            trigger = Sphere("Mover", {start, 0, 0}, k.radius, true, &carrier->sceneObject());
             moved = &carrier->transform();
         } else {
-            trigger = Sphere("Mover", {Start, 0, 0}, 0.5f, true);
+            trigger = Sphere("Mover", {start, 0, 0}, k.radius, true);
             if (k.mover == Mover::TriggerOnKinematicBody) Body(trigger, true);
             moved = &trigger->transform();
         }
         ContactRecorder* rec = Record(target);
         int enterStep = -1, exitStep = -1, expectedEnter = -1, expectedExit = -1;
-        for (int s = 1; s <= 400; ++s) {
-            float x = Start + Stride * float(s);
+        for (int s = 1; s <= steps; ++s) {
+            float x = start + k.stride * float(s);
             Vec3 p = moved->position();
             moved->SetPosition({x, p.y, p.z});
-            bool overlapping = std::fabs(x) < 1.0f;
+            bool overlapping = std::fabs(x) < reach;
             if (overlapping && expectedEnter < 0) expectedEnter = s;
             if (!overlapping && expectedEnter >= 0 && expectedExit < 0) expectedExit = s;
             size_t before = rec->events.size();
