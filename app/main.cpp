@@ -46,6 +46,7 @@
 
 #include <emscripten/em_asm.h>
 #else
+#include "ReplayWindowEvents.h"
 #include "gl/OffscreenContext.h"
 #include "gl/PngWriter.h"
 #endif
@@ -383,7 +384,52 @@ std::string SaveBesideSettings(const std::vector<uint8_t>& file) {
 /// Frames per second of the window when the game sets no target frame rate.
 constexpr int DefaultFrameRate = 60;
 
+/// --replay with --window: the replay shown in a window at the speed it was played, each frame
+/// held until its recorded time (on a virtual clock the fixed step) has passed since the start.
+/// The window's own input, focus and size stay out of the game; the closing line is the
+/// headless replay's.
+int RunReplayWindow(engine::Application& app, const AppOptions& o) {
+    std::string error;
+    auto window = platform::SdlWindow::Open("Rollpaint replay", replayed->width, replayed->height, error);
+    if (!window) {
+        std::fprintf(stderr, "rollpaint: %s\n  without a display, replay headless: rollpaint --replay %s\n",
+                     error.c_str(), o.replay.c_str());
+        return 1;
+    }
+    auto device = StartDevice();
+    if (!device) return 1;
+    app.SetRenderDevice(device.get());
+    if (!LoadScene(app, o, true)) return 1;
+    if (window->audio()) app.SetAudioOutput(window->audio());
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    double shown = 0.0; // seconds of the recorded game played so far
+    int ran = 0, width = window->drawableWidth(), height = window->drawableHeight();
+    float deltaSeconds = 0.0f;
+    while (o.frames < 0 || ran < o.frames) {
+        PumpReplayWindowEvents(app, width, height);
+        if (app.quitRequested() || !player->BeforeFrame(app, deltaSeconds)) break;
+        device->SetOutput(0, width, height);
+        app.RunFrame(deltaSeconds);
+        window->Present();
+        ++ran;
+        shown += deltaSeconds;
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(shown)));
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    char line[160];
+    std::snprintf(line, sizeof line, "[Replay] %d frames, %.2f s of the recorded game, shown in %.2f s", ran,
+                  shown, wall);
+    engine::Log::Info(line);
+    app.SetAudioOutput(nullptr);
+    app.SetRenderDevice(nullptr);
+    PrintStateHash();
+    return 0;
+}
+
 int RunWindowed(engine::Application& app, const AppOptions& o) {
+    if (replayed) return RunReplayWindow(app, o);
     std::string error;
     auto window = platform::SdlWindow::Open("Rollpaint", o.width, o.height, error);
     if (!window) {
