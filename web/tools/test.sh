@@ -15,6 +15,14 @@ cmake --build --preset web
 echo "== web: tests under node"
 ctest --preset web-test --output-on-failure -j "$(nproc)"
 
+native="${ROLLPAINT_NATIVE:-}"
+if [ -z "$native" ]; then
+  echo "== web: the native game, to replay what the browser saves"
+  # shellcheck source=../../scripts/lib/build.sh
+  source scripts/lib/build.sh
+  build_preset checked rollpaint
+  native=build/checked/app/rollpaint
+fi
 echo "== web: the page in headless Chromium"
 site=build/web/site
 # What the page downloads, as it is and as the build's gzipped copies that web/serve sends.
@@ -30,14 +38,6 @@ node_major=$(node -p 'process.versions.node.split(".")[0]')
 if [ "$node_major" -lt 20 ]; then
   echo "test web: the browser test (playwright-core) needs Node.js 20 or later; this is $(node --version)" >&2
   exit 1
-fi
-native="${ROLLPAINT_NATIVE:-}"
-if [ -z "$native" ]; then
-  echo "== web: the native game, to replay what the browser saves"
-  # shellcheck source=../../scripts/lib/build.sh
-  source scripts/lib/build.sh
-  build_preset checked rollpaint
-  native=build/checked/app/rollpaint
 fi
 NODE_PATH="$cache/node/node_modules" node web/tools/browser_test.mjs "$site" --native "$native" \
   --screenshot build/web/browser-test.png
