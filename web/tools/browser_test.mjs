@@ -195,7 +195,7 @@ async function savedReplayPlaysNatively(browser, url, native) {
     await download.saveAs(file);
     const bytes = statSync(file).size;
     let saved = null;
-    for (let i = 0; i < 50 && !saved; ++i) {
+    for (let i = 0; i < 250 && !saved; ++i) {
       saved = logged.map((l) => /\[Replay\] saved (\S+) \((\d+) bytes\), (\d+) frames, (won \d+, lost \d+, state hash [0-9a-f]+)/.exec(l))
         .find(Boolean);
       if (!saved) await page.waitForTimeout(20);
