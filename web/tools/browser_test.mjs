@@ -11,7 +11,8 @@
 // saves a replay through the debug menu and replays the download with the native build: both
 // end on the same state hash.
 //
-//   node browser_test.mjs SITE_DIR --native ROLLPAINT [--screenshot OUT.png]
+//   node browser_test.mjs SITE_DIR --native ROLLPAINT [--screenshot OUT.png] [--keep-replay OUT.rply]
+// (--keep-replay keeps the saved replay: how tests/data/replays/browser-drags-level1.rply is made)
 // Chromium is found on PATH (chromium, chromium-browser, google-chrome) or in $CHROMIUM.
 import { execFileSync, spawnSync } from "node:child_process";
 import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
@@ -135,7 +136,7 @@ async function uiRect(page, name) {
  * native build replays it (the browser's real frame times in it) and ends on the frames and the
  * state hash the page logged at the save. Prints the replay's size.
  */
-async function savedReplayPlaysNatively(browser, url, native) {
+async function savedReplayPlaysNatively(browser, url, native, keepAt) {
   const context = await browser.newContext({
     viewport: { width: CssWidth, height: CssHeight }, deviceScaleFactor: PixelRatio, isMobile: true, hasTouch: true,
     acceptDownloads: true,
@@ -194,6 +195,7 @@ async function savedReplayPlaysNatively(browser, url, native) {
     const file = join(work, download.suggestedFilename());
     await download.saveAs(file);
     const bytes = statSync(file).size;
+    if (keepAt) cpSync(file, keepAt);
     let saved = null;
     for (let i = 0; i < 250 && !saved; ++i) {
       saved = logged.map((l) => /\[Replay\] saved (\S+) \((\d+) bytes\), (\d+) frames, (won \d+, lost \d+, state hash [0-9a-f]+)/.exec(l))
@@ -223,13 +225,14 @@ async function savedReplayPlaysNatively(browser, url, native) {
 async function main() {
   const args = process.argv.slice(2);
   const site = args[0];
-  const usage = "usage: node browser_test.mjs SITE_DIR --native ROLLPAINT [--screenshot OUT.png]";
+  const usage = "usage: node browser_test.mjs SITE_DIR --native ROLLPAINT [--screenshot OUT.png] [--keep-replay OUT.rply]";
   if (!site) throw new Error(usage);
   const shotAt = args.indexOf("--screenshot");
   const shotPath = shotAt >= 0 ? args[shotAt + 1] : null;
   const nativeAt = args.indexOf("--native");
   const native = nativeAt >= 0 ? args[nativeAt + 1] : null;
   if (!native) throw new Error(`the native build to replay with is not given\n${usage}`);
+  const keepAt = args.indexOf("--keep-replay") >= 0 ? args[args.indexOf("--keep-replay") + 1] : null;
 
   // A copy of the site, so that the test can serve a new build at the same address.
   const served = mkdtempSync(join(tmpdir(), "rollpaint-site-"));
@@ -463,7 +466,7 @@ async function main() {
     check(errors4.length === 0, `no page errors in the kept page${errors4.length ? ": " + errors4.join(" | ") : ""}`);
     await kept.close();
 
-    await savedReplayPlaysNatively(browser, url, native);
+    await savedReplayPlaysNatively(browser, url, native, keepAt);
 
     console.log(`browser: first frame ${Math.round(firstFrameMs)} ms, ${fps.toFixed(1)} fps at ` +
       `${CssWidth * PixelRatio}x${CssHeight * PixelRatio} (${await browser.version()}); ` +
