@@ -37,6 +37,8 @@ const char* AppOptions::Usage() {
            "  --replay FILE         play FILE back headless: the recorded game, input and clock;\n"
            "                        prints the autoplay line (won, lost, state hash); exit 1 for a\n"
            "                        damaged replay or one of other content\n"
+           "  --window              with --replay: show the replay in a window, at the speed it was\n"
+           "                        played (the window's own input is not fed to it)\n"
            "  --help                this text\n";
 }
 
@@ -58,6 +60,8 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             o.autoplay = true;
         else if (a == "--mute")
             o.mute = true;
+        else if (a == "--window")
+            o.window = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--frames") {
@@ -146,7 +150,14 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
                     "--screenshot, --check-content, --level, --scene, --size";
             return std::nullopt;
         }
-        o.headless = true;
+        if (o.window && o.headless) {
+            error = "--window shows the replay in a window, --headless plays it without one: one of them";
+            return std::nullopt;
+        }
+        o.headless = !o.window;
+    } else if (o.window) {
+        error = "--window goes with --replay (the game itself plays in a window without options)";
+        return std::nullopt;
     }
     if (!o.record.empty() && o.checkContent) {
         error = "--check-content plays no game to record";

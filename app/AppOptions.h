@@ -18,8 +18,9 @@ struct AppOptions {
     std::string level;      // the level the list starts at: its number from 1 or its name; empty: the first
     bool checkContent = false; // check the content folder (checkContentDir, or the content folder) and exit
     std::string checkContentDir;
-    std::string record; // write a replay of the run here at its end
-    std::string replay; // play this replay back (headless) instead of a new game
+    std::string record;  // write a replay of the run here at its end
+    std::string replay;  // play this replay back instead of a new game: headless, or with window in a window
+    bool window = false; // --replay in a window, at the recorded game's speed
     int width = 1280, height = 720;
 
     static constexpr int DefaultHeadlessFrames = 600;

@@ -39,12 +39,14 @@
 #include "gl/GlRenderDevice.h"
 #include "sdl/SdlWindow.h"
 #ifdef __EMSCRIPTEN__
+#include "BrowserDownload.h"
 #include "LocalStorageSettingsStore.h"
 #include "perf/RenderScale.h"
 #include "web/BrowserLoop.h"
 
 #include <emscripten/em_asm.h>
 #else
+#include "ReplayWindowEvents.h"
 #include "gl/OffscreenContext.h"
 #include "gl/PngWriter.h"
 #endif
@@ -194,14 +196,24 @@ bool LoadScene(engine::Application& app, const AppOptions& o, bool realClock, bo
     return false;
 }
 
+/// "won W, lost L, state hash H" of the game now, by the bot or the tally; empty with neither.
+std::string ClosingCounts() {
+    char text[96];
+    if (bot)
+        std::snprintf(text, sizeof text, "won %d, lost %d, state hash %016llx", bot->won(), bot->lost(),
+                      static_cast<unsigned long long>(bot->StateHash()));
+    else if (tally)
+        std::snprintf(text, sizeof text, "won %d, lost %d, state hash %016llx", tally->won(), tally->lost(),
+                      static_cast<unsigned long long>(tally->StateHash()));
+    else
+        return {};
+    return text;
+}
+
 /// The bot's closing line: the same game gives the same hash, headless or rendered.
 void PrintStateHash() {
-    if (bot)
-        std::printf("[Autoplay] won %d, lost %d, state hash %016llx\n", bot->won(), bot->lost(),
-                    static_cast<unsigned long long>(bot->StateHash()));
-    else if (tally)
-        std::printf("[Autoplay] won %d, lost %d, state hash %016llx\n", tally->won(), tally->lost(),
-                    static_cast<unsigned long long>(tally->StateHash()));
+    if (const std::string counts = ClosingCounts(); !counts.empty())
+        std::printf("[Autoplay] %s\n", counts.c_str());
 }
 
 int RunHeadless(engine::Application& app, const AppOptions& o) {
@@ -242,6 +254,36 @@ int CheckContent(const std::filesystem::path& folder) {
 }
 
 #ifdef ROLLPAINT_HAS_WINDOW
+/// The name "Save replay" gives a replay: the time (UTC) and the level being played.
+std::string SavedReplayName() {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
+    std::string name = std::string("replay-") + stamp;
+    engine::Application* app = engine::Application::Current();
+    game::GameScene* gameScene = app ? app->scene().FindFirst<game::GameScene>() : nullptr;
+    const int level = gameScene ? gameScene->levelIndex() : -1;
+    if (level >= 0 && level < static_cast<int>(gameScene->levelModels().size()) &&
+        gameScene->levelModels()[level])
+        name += "-" + gameScene->levelModels()[level]->templateName();
+    return name + ".rply";
+}
+
+/// The line a saved replay logs: where it went, its size, and the frame and closing counts it
+/// ends on, which `--replay` of the file prints again.
+void LogSavedReplay(const std::string& where, size_t bytes) {
+    std::string line = "[Replay] saved " + where + " (" + std::to_string(bytes) + " bytes)";
+    if (recorder) {
+        line += ", " + std::to_string(recorder->frames()) + " frames";
+        // A full recording ends before the game does: the counts now are not its end.
+        if (recorder->full())
+            line += " (the recording was full: the replay ends there)";
+        else if (const std::string counts = ClosingCounts(); !counts.empty())
+            line += ", " + counts;
+    }
+    engine::Log::Info(line);
+}
+
 /// The GL device on the current context, or null with the reason printed.
 std::unique_ptr<platform::GlRenderDevice> StartDevice() {
     std::string error;
@@ -251,6 +293,14 @@ std::unique_ptr<platform::GlRenderDevice> StartDevice() {
 }
 
 #ifdef __EMSCRIPTEN__
+/// The debug menu's "Save replay" in the browser: a download, named by the time and the level.
+std::string SaveDownload(const std::vector<uint8_t>& file) {
+    const std::string name = SavedReplayName();
+    if (!BrowserDownload(name, file)) return "Not saved";
+    LogSavedReplay(name, file.size());
+    return "Replay downloaded";
+}
+
 /// Opens the canvas and hands the frames to the browser; main returns while the game goes on.
 int RunBrowser(std::unique_ptr<engine::Application> app, const AppOptions& o) {
     std::string error;
@@ -263,12 +313,16 @@ int RunBrowser(std::unique_ptr<engine::Application> app, const AppOptions& o) {
     if (!device) return 1;
     app->SetRenderDevice(device.get());
     game::PlayerSettings::Current().Attach(std::make_unique<LocalStorageSettingsStore>());
-    if (!LoadScene(*app, o, true)) return 1;
+    // The page's game is always recorded, for the debug menu's "Save replay".
+    if (runContentHash == 0) runContentHash = game::ContentHash(engine::Resources::contentRoot());
+    if (!LoadScene(*app, o, true, true)) return 1;
+    if (recorder) recorder->SetSaver(SaveDownload);
     // The page's render scale (index.html sets it from the address or the pixel ratio).
     auto scale = std::make_shared<game::RenderScale>(
         static_cast<float>(EM_ASM_DOUBLE({ return Number(Module["renderScale"]) || 1; })));
-    platform::BrowserLoop::Start(std::move(app), std::move(window), std::move(device),
-                                 [scale] { scale->Update(); });
+    platform::BrowserLoop::Start(
+        std::move(app), std::move(window), std::move(device), [scale] { scale->Update(); },
+        [](engine::Application& running, float deltaSeconds) { RunOneFrame(running, deltaSeconds); });
     return 0;
 }
 #else
@@ -309,14 +363,12 @@ int RunScreenshot(engine::Application& app, const AppOptions& o) {
     return WriteRecording(o) ? 0 : 1;
 }
 
-/// The debug menu's "Save replay": a file beside the player's settings, named by the time.
+/// The debug menu's "Save replay": a file beside the player's settings, named by the time and
+/// the level.
 std::string SaveBesideSettings(const std::vector<uint8_t>& file) {
     const std::filesystem::path settings = game::FileSettingsStore::DefaultPath();
     if (settings.empty()) return "Not saved: no home";
-    char name[64];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(name, sizeof name, "replay-%Y%m%d-%H%M%S.rply", std::gmtime(&now));
-    const std::filesystem::path path = settings.parent_path() / name;
+    const std::filesystem::path path = settings.parent_path() / SavedReplayName();
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -325,14 +377,59 @@ std::string SaveBesideSettings(const std::vector<uint8_t>& file) {
         engine::Log::Error("[Replay] cannot write " + path.string());
         return "Not saved";
     }
-    engine::Log::Info("[Replay] saved " + path.string() + " (" + std::to_string(file.size()) + " bytes)");
+    LogSavedReplay(path.string(), file.size());
     return "Replay saved";
 }
 
 /// Frames per second of the window when the game sets no target frame rate.
 constexpr int DefaultFrameRate = 60;
 
+/// --replay with --window: the replay shown in a window at the speed it was played, each frame
+/// held until its recorded time (on a virtual clock the fixed step) has passed since the start.
+/// The window's own input, focus and size stay out of the game; the closing line is the
+/// headless replay's.
+int RunReplayWindow(engine::Application& app, const AppOptions& o) {
+    std::string error;
+    auto window = platform::SdlWindow::Open("Rollpaint replay", replayed->width, replayed->height, error);
+    if (!window) {
+        std::fprintf(stderr, "rollpaint: %s\n  without a display, replay headless: rollpaint --replay %s\n",
+                     error.c_str(), o.replay.c_str());
+        return 1;
+    }
+    auto device = StartDevice();
+    if (!device) return 1;
+    app.SetRenderDevice(device.get());
+    if (!LoadScene(app, o, true)) return 1;
+    if (window->audio()) app.SetAudioOutput(window->audio());
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    double shown = 0.0; // seconds of the recorded game played so far
+    int ran = 0, width = window->drawableWidth(), height = window->drawableHeight();
+    float deltaSeconds = 0.0f;
+    while (o.frames < 0 || ran < o.frames) {
+        PumpReplayWindowEvents(app, width, height);
+        if (app.quitRequested() || !player->BeforeFrame(app, deltaSeconds)) break;
+        device->SetOutput(0, width, height);
+        app.RunFrame(deltaSeconds);
+        window->Present();
+        ++ran;
+        shown += deltaSeconds;
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(shown)));
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    char line[160];
+    std::snprintf(line, sizeof line, "[Replay] %d frames, %.2f s of the recorded game, shown in %.2f s", ran,
+                  shown, wall);
+    engine::Log::Info(line);
+    app.SetAudioOutput(nullptr);
+    app.SetRenderDevice(nullptr);
+    PrintStateHash();
+    return 0;
+}
+
 int RunWindowed(engine::Application& app, const AppOptions& o) {
+    if (replayed) return RunReplayWindow(app, o);
     std::string error;
     auto window = platform::SdlWindow::Open("Rollpaint", o.width, o.height, error);
     if (!window) {

@@ -16,12 +16,14 @@ unsigned FramesRun = 0;
 } // namespace
 
 void BrowserLoop::Start(std::unique_ptr<Application> app, std::unique_ptr<SdlWindow> window,
-                        std::unique_ptr<GlRenderDevice> device, std::function<void()> beforeFrame) {
+                        std::unique_ptr<GlRenderDevice> device, std::function<void()> beforeFrame,
+                        FrameRunner runFrame) {
     Running = new BrowserLoop();
     Running->_app = std::move(app);
     Running->_window = std::move(window);
     Running->_device = std::move(device);
     Running->_beforeFrame = std::move(beforeFrame);
+    Running->_runFrame = std::move(runFrame);
     Running->_lastMs = emscripten_get_now();
     // 0 frames per second: the browser's animation frames. Not an endless loop in main, so
     // main returns and the page goes on.
@@ -42,7 +44,10 @@ void BrowserLoop::RunFrame() {
     _lastMs = now;
     _device->SetOutput(0, _window->drawableWidth(), _window->drawableHeight());
     if (_beforeFrame) _beforeFrame();
-    _app->RunFrame(dt);
+    if (_runFrame)
+        _runFrame(*_app, dt);
+    else
+        _app->RunFrame(dt);
     _window->Present();
     ++FramesRun;
     if (_app->quitRequested()) {

@@ -135,9 +135,11 @@ DebugMenuHooks GameScene::MenuHooks() {
     }
     // A replay is saved where the run's recorder was told to keep it.
     if (ReplayRecorder* recorder = ReplayRecorder::Current(); recorder && recorder->canSave())
-        hooks.saveReplay = [] {
-            ReplayRecorder* r = ReplayRecorder::Current();
-            return r ? r->Save() : std::string("no recording");
+        hooks.saveReplay = [](DebugMenuHooks::SaveAnswer answer) {
+            if (ReplayRecorder* r = ReplayRecorder::Current())
+                r->Save(std::move(answer));
+            else if (answer)
+                answer("No recording");
         };
     return hooks;
 }

@@ -82,10 +82,13 @@ void DebugMenu::Initialize(AdManager* adManager, DebugMenuHooks hooks) {
     if (engine::Text* label = _saveReplayLabel.get()) label->SetText("Save replay");
     Hook(
         _saveReplayButton.get(), !_hooks.saveReplay ? std::function<void()>() : [self] {
-            if (DebugMenu* m = self.get()) {
-                const std::string said = m->_hooks.saveReplay();
-                if (engine::Text* label = m->_saveReplayLabel.get()) label->SetText(said);
-            }
+            DebugMenu* m = self.get();
+            if (!m) return;
+            if (engine::Text* label = m->_saveReplayLabel.get()) label->SetText("Saving replay");
+            m->_hooks.saveReplay([self](const std::string& said) {
+                DebugMenu* menu = self.get();
+                if (engine::Text* label = menu ? menu->_saveReplayLabel.get() : nullptr) label->SetText(said);
+            });
         });
     MakeLevelButtons();
 }

@@ -32,8 +32,10 @@ struct DebugMenuHooks {
     /// Each flips its view and answers whether it now shows.
     std::function<bool()> toggleFps;
     std::function<bool()> togglePaint;
-    /// Saves a replay of the game so far; answers where, or why not.
-    std::function<std::string()> saveReplay;
+    /// Saves a replay of the game so far and tells `answer` where, or why not: at once, or
+    /// once the frame has ended.
+    using SaveAnswer = std::function<void(const std::string& said)>;
+    std::function<void(SaveAnswer answer)> saveReplay;
 };
 
 class DebugMenu : public engine::Component {

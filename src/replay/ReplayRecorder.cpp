@@ -17,9 +17,23 @@ ReplayRecorder* ReplayRecorder::Current() {
     return currentRecorder;
 }
 
-std::string ReplayRecorder::Save() const {
-    if (!_saver) return "nowhere to save";
-    return _saver(ReplayFile::Encode(Snapshot()));
+void ReplayRecorder::Save(Answer answered) {
+    _answer = std::move(answered);
+    _saveAsked = true;
+    if (!_inFrame) SaveNow();
+}
+
+void ReplayRecorder::SaveNow() {
+    _saveAsked = false;
+    const Answer answer = std::move(_answer);
+    _answer = nullptr;
+    const std::string said = _saver ? _saver(ReplayFile::Encode(Snapshot())) : std::string("Nowhere to save");
+    if (answer) answer(said);
+}
+
+void ReplayRecorder::AfterFrame() {
+    _inFrame = false;
+    if (_saveAsked) SaveNow();
 }
 
 ReplayRecorder::ReplayRecorder(Replay header, bool growPastReserve, size_t reservedFrames)

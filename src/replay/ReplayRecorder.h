@@ -33,7 +33,8 @@ public:
 
     /// The frame about to run, for `deltaSeconds` of real time.
     void BeforeFrame(engine::Application& app, float deltaSeconds);
-    void AfterFrame() { _inFrame = false; }
+    /// The frame has ended; a save asked for during it runs now.
+    void AfterFrame();
 
     /// The recorder listening now; null when none is.
     static ReplayRecorder* Current();
@@ -43,8 +44,13 @@ public:
     using Saver = std::function<std::string(const std::vector<uint8_t>& file)>;
     void SetSaver(Saver saver) { _saver = std::move(saver); }
     bool canSave() const { return static_cast<bool>(_saver); }
-    /// Hands the replay so far to the saver; its answer, or why nothing was saved.
-    std::string Save() const;
+    /// Hears the saver's answer, or why nothing was saved.
+    using Answer = std::function<void(const std::string& said)>;
+    /// Hands the replay so far to the saver and `answered` its answer. Asked during a frame (a
+    /// button's tap), the save waits for the frame's end, so that the replay holds whole frames
+    /// and ends where the game stands when it is saved; asked between frames, it runs at once.
+    /// Asked again in the same frame, it saves once and the last asker hears.
+    void Save(Answer answered = {});
 
     /// The replay of the frames run so far.
     Replay Snapshot() const;
@@ -55,9 +61,12 @@ public:
 private:
     static void Hear(void* user, const engine::InputFeed& feed);
     void Add(const ReplayEvent& e);
+    void SaveNow();
 
     Replay _replay;
     Saver _saver;
+    Answer _answer;
+    bool _saveAsked = false;
     uint32_t _pendingBefore = 0;
     bool _inFrame = false;
     bool _paused = false;

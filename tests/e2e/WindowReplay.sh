@@ -7,21 +7,16 @@ rollpaint=$1
 work=$2
 rm -rf "$work"
 mkdir -p "$work"
-Xvfb -displayfd 3 -screen 0 1280x800x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+# shellcheck source=VirtualDisplay.sh
+source "$(dirname "$0")/VirtualDisplay.sh"
+# The window's settings go to the work folder, not the player's.
+start_virtual_display "$work"
 game=""
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  kill "$virtual_display_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 1 50); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
-# The window's settings go to the work folder, not the player's.
-export XDG_CONFIG_HOME="$work/config"
 "$rollpaint" --seed 5 --frames 900 --mute --record "$work/window.rply" >"$work/window.log" 2>&1 &
 game=$!
 window=""

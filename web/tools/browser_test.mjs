@@ -7,12 +7,15 @@
 // appears, and that the canvas shows a picture; that the 3D frame renders at the page's render
 // scale; that the big files arrive gzipped; and that the page, once visited, starts with the
 // browser offline and picks up a new build on the next load. Prints the time to the first frame,
-// the frame rate and the bytes the first load transferred.
+// the frame rate and the bytes the first load transferred. Then plays the page with touch drags,
+// saves a replay through the debug menu and replays the download with the native build: both
+// end on the same state hash.
 //
-//   node browser_test.mjs SITE_DIR [--screenshot OUT.png]
+//   node browser_test.mjs SITE_DIR --native ROLLPAINT [--screenshot OUT.png] [--keep-replay OUT.rply]
+// (--keep-replay keeps the saved replay: how tests/data/replays/browser-drags-level1.rply is made)
 // Chromium is found on PATH (chromium, chromium-browser, google-chrome) or in $CHROMIUM.
-import { execFileSync } from "node:child_process";
-import { appendFileSync, cpSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync, spawnSync } from "node:child_process";
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
@@ -97,12 +100,139 @@ async function pictureStats(page, png) {
   }, "data:image/png;base64," + png.toString("base64"));
 }
 
+// ---- A replay saved in the browser plays natively to the same game ----
+
+/** The hidden tap sequence that opens the debug menu: the scene's HiddenCommand password. */
+function debugMenuPassword() {
+  const scene = JSON.parse(readFileSync(join(dirname(fileURLToPath(import.meta.url)), "../../content/Scene.json"), "utf8"));
+  const find = (o) => {
+    if (!o || typeof o !== "object") return null;
+    if (o.type === "HiddenCommand" && typeof o.password === "string") return o.password;
+    for (const v of Object.values(o)) {
+      const found = find(v);
+      if (found) return found;
+    }
+    return null;
+  };
+  const password = find(scene);
+  if (!password) throw new Error("content/Scene.json has no HiddenCommand password");
+  return password;
+}
+
+/** Where a piece of the game's UI shows: {x, y, width, height} in pixels from the bottom left, or null. */
+async function uiRect(page, name) {
+  return page.evaluate((n) => {
+    const at = Module._rollpaint_probe_name();
+    const bytes = new TextEncoder().encode(n);
+    Module.HEAPU8.set(bytes, at);
+    Module.HEAPU8[at + bytes.length] = 0;
+    return JSON.parse(Module.UTF8ToString(Module._rollpaint_ui_rect(at)));
+  }, name);
+}
+
+/**
+ * Plays the page as a player: drags that steer the ball, the debug menu opened by its hidden
+ * taps, "Save replay" pressed. The download's name and size are the ones the page logs; the
+ * native build replays it (the browser's real frame times in it) and ends on the frames and the
+ * state hash the page logged at the save. Prints the replay's size.
+ */
+async function savedReplayPlaysNatively(browser, url, native, keepAt) {
+  const context = await browser.newContext({
+    viewport: { width: CssWidth, height: CssHeight }, deviceScaleFactor: PixelRatio, isMobile: true, hasTouch: true,
+    acceptDownloads: true,
+  });
+  const work = mkdtempSync(join(tmpdir(), "rollpaint-replay-"));
+  try {
+    const page = await context.newPage();
+    const errors = [], logged = [];
+    page.on("console", (m) => {
+      logged.push(m.text());
+      if (m.type() === "error") errors.push(m.text());
+    });
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await page.goto(url, { waitUntil: "domcontentloaded" });
+    await gameStarts(page, errors);
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, x, y) =>
+      cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1 }] });
+    const tap = async (x, y) => {
+      await touch("touchStart", x, y);
+      await frames(page, 2);
+      await touch("touchEnd");
+      await frames(page, 2);
+    };
+
+    // Play: three drags that steer the ball left, right and on, over a few seconds.
+    for (const [dx, steps] of [[-6, 30], [8, 40], [-2, 30]]) {
+      await touch("touchStart", 195, 620);
+      for (let i = 1; i <= steps; ++i) {
+        await touch("touchMove", 195 + dx * i * 0.5, 620 - i);
+        await frames(page, 1);
+      }
+      await touch("touchEnd");
+      await frames(page, 5);
+    }
+
+    // The debug menu: the password's digits tapped in the screen's 3 x 3 grid (1 2 3 along the
+    // bottom row), then "Save replay" tapped where it shows.
+    for (const digit of debugMenuPassword()) {
+      const d = Number(digit) - 1;
+      await tap(((d % 3) + 0.5) * (CssWidth / 3), CssHeight - (Math.floor(d / 3) + 0.5) * (CssHeight / 3));
+    }
+    let button = null;
+    for (let i = 0; i < 50 && !button; ++i) {
+      button = await uiRect(page, "Save Replay Button");
+      if (!button) await frames(page, 1);
+    }
+    check(button !== null, `the hidden taps open the debug menu with its Save replay button: ${JSON.stringify(button)}`);
+    if (!button) return;
+    const downloading = page.waitForEvent("download", { timeout: 20000 });
+    const screenHeight = (await status(page)).screen[1];
+    await tap((button.x + button.width / 2) / PixelRatio, (screenHeight - button.y - button.height / 2) / PixelRatio);
+    const download = await downloading.catch(() => null);
+    check(download !== null, "Save replay offers a download");
+    if (!download) return;
+    const file = join(work, download.suggestedFilename());
+    await download.saveAs(file);
+    const bytes = statSync(file).size;
+    if (keepAt) cpSync(file, keepAt);
+    let saved = null;
+    for (let i = 0; i < 250 && !saved; ++i) {
+      saved = logged.map((l) => /\[Replay\] saved (\S+) \((\d+) bytes\), (\d+) frames, (won \d+, lost \d+, state hash [0-9a-f]+)/.exec(l))
+        .find(Boolean);
+      if (!saved) await page.waitForTimeout(20);
+    }
+    check(saved !== null && saved[1] === download.suggestedFilename() && Number(saved[2]) === bytes &&
+      /^replay-\d{8}-\d{6}-Level\d+\.rply$/.test(saved[1]),
+      `the page logs the download it offers: ${saved ? saved[0] : "no [Replay] saved line"} (${download.suggestedFilename()}, ${bytes} bytes)`);
+    check(errors.length === 0, `no console errors while saving${errors.length ? ": " + errors.join(" | ") : ""}`);
+    if (!saved) return;
+
+    const run = spawnSync(native, ["--replay", file, "--mute"], { encoding: "utf8", timeout: 120000 });
+    const line = /\[Autoplay\] (won \d+, lost \d+, state hash [0-9a-f]+)/.exec(run.stdout || "");
+    const ran = /\[Headless\] (\d+) frames/.exec(run.stderr || "");
+    check(run.status === 0 && line && line[1] === saved[4] && ran && ran[1] === saved[3],
+      `replayed natively, the download ends where the page was: ${ran ? ran[1] : "?"} frames, ` +
+        `${line ? line[1] : "no closing line"} (the page: ${saved[3]} frames, ${saved[4]})` +
+        (run.status === 0 ? "" : `; exit ${run.status}: ${(run.stderr || "").trim().split("\n").slice(-3).join(" | ")}`));
+    console.log(`browser replay: ${saved[3]} frames in ${bytes} bytes`);
+  } finally {
+    await context.close();
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   const args = process.argv.slice(2);
   const site = args[0];
-  if (!site) throw new Error("usage: node browser_test.mjs SITE_DIR [--screenshot OUT.png]");
+  const usage = "usage: node browser_test.mjs SITE_DIR --native ROLLPAINT [--screenshot OUT.png] [--keep-replay OUT.rply]";
+  if (!site) throw new Error(usage);
   const shotAt = args.indexOf("--screenshot");
   const shotPath = shotAt >= 0 ? args[shotAt + 1] : null;
+  const nativeAt = args.indexOf("--native");
+  const native = nativeAt >= 0 ? args[nativeAt + 1] : null;
+  if (!native) throw new Error(`the native build to replay with is not given\n${usage}`);
+  const keepAt = args.indexOf("--keep-replay") >= 0 ? args[args.indexOf("--keep-replay") + 1] : null;
 
   // A copy of the site, so that the test can serve a new build at the same address.
   const served = mkdtempSync(join(tmpdir(), "rollpaint-site-"));
@@ -335,6 +465,8 @@ async function main() {
         `the old build's files ${dropped ? "dropped" : "kept"}`);
     check(errors4.length === 0, `no page errors in the kept page${errors4.length ? ": " + errors4.join(" | ") : ""}`);
     await kept.close();
+
+    await savedReplayPlaysNatively(browser, url, native, keepAt);
 
     console.log(`browser: first frame ${Math.round(firstFrameMs)} ms, ${fps.toFixed(1)} fps at ` +
       `${CssWidth * PixelRatio}x${CssHeight * PixelRatio} (${await browser.version()}); ` +

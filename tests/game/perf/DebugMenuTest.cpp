@@ -82,7 +82,7 @@ TEST_F(DebugMenuTest, OnlyTheButtonsWhoseHooksAreGivenShow) {
     all.restartLevel = [] {};
     all.toggleFps = [] { return true; };
     all.togglePaint = [] { return true; };
-    all.saveReplay = [] { return std::string("Replay saved"); };
+    all.saveReplay = [](game::DebugMenuHooks::SaveAnswer answer) { answer("Replay saved"); };
     game::DebugMenuHooks namesOnly;
     namesOnly.levelNames = {"A"};
     game::DebugMenuHooks noNames = all;
@@ -133,9 +133,14 @@ TEST_F(DebugMenuTest, SaveReplaySavesOnEveryTapAndItsLabelSaysWhere) {
     DebugMenu* menu = MakeMenu();
     ASSERT_NE(menu, nullptr);
     int saves = 0;
+    // The first two saves answer at once, the third later (as a save waits for its frame's end).
+    game::DebugMenuHooks::SaveAnswer late;
     game::DebugMenuHooks hooks;
-    hooks.saveReplay = [&saves] {
-        return ++saves == 1 ? std::string("Replay saved") : std::string("Not saved");
+    hooks.saveReplay = [&saves, &late](game::DebugMenuHooks::SaveAnswer answer) {
+        if (++saves == 3)
+            late = std::move(answer);
+        else
+            answer(saves == 1 ? "Replay saved" : "Not saved");
     };
     menu->Initialize(nullptr, hooks);
     menu->Open();
@@ -157,6 +162,12 @@ TEST_F(DebugMenuTest, SaveReplaySavesOnEveryTapAndItsLabelSaysWhere) {
     Tap(CentreOf(menu, "Save Replay Button"));
     EXPECT_EQ(saves, 2);
     EXPECT_EQ(label->text(), "Not saved");
+    Tap(CentreOf(menu, "Save Replay Button"));
+    EXPECT_EQ(saves, 3);
+    EXPECT_EQ(label->text(), "Saving replay") << "the last answer stays up while a save waits";
+    ASSERT_TRUE(late);
+    late("Replay downloaded");
+    EXPECT_EQ(label->text(), "Replay downloaded");
     EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 

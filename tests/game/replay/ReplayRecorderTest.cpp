@@ -4,7 +4,11 @@
 #include "support/GameTest.h"
 
 #include "input/Input.h"
+#include "replay/ReplayFile.h"
 #include "replay/ReplayRecorder.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +56,47 @@ TEST_F(ReplayRecorderTest, AnAskedForRecordingKeepsEveryFrame) {
     Record(recorder, 300);
     EXPECT_FALSE(recorder.full());
     EXPECT_EQ(recorder.frames(), 300);
+}
+
+TEST_F(ReplayRecorderTest, ASaveAskedInAFrameWaitsForItsEndAndHoldsTheWholeFrame) {
+    game::Replay header;
+    header.gameVersion = game::Replay::GameVersion;
+    header.width = 320;
+    header.height = 240;
+    header.scene = "Scene";
+    engine::Input::BeginTouch(0, {0.0f, 0.0f});
+    game::ReplayRecorder recorder(header, true, 100);
+    std::vector<game::Replay> saved;
+    recorder.SetSaver([&saved](const std::vector<uint8_t>& file) {
+        game::Replay replay;
+        std::string error;
+        EXPECT_TRUE(game::ReplayFile::Decode(file.data(), file.size(), replay, error)) << error;
+        saved.push_back(replay);
+        return std::string("kept");
+    });
+    std::vector<std::string> answers;
+    const auto answer = [&answers](const std::string& said) { answers.push_back(said); };
+    Record(recorder, 3);
+    recorder.BeforeFrame(*app, Frame);
+    engine::Input::MoveTouch(0, {5.0f, 1.0f});
+    recorder.Save(answer); // a button's tap in the frame
+    EXPECT_TRUE(saved.empty()) << "saved before its frame ended";
+    EXPECT_TRUE(answers.empty());
+    engine::Input::MoveTouch(0, {6.0f, 1.0f}); // later in the same frame
+    recorder.AfterFrame();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(answers, std::vector<std::string>{"kept"});
+    ASSERT_EQ(saved[0].frames.size(), 4u);
+    EXPECT_EQ(saved[0].frames.back().during, 2u);
+    ASSERT_FALSE(saved[0].events.empty());
+    EXPECT_EQ(saved[0].events.back().position, engine::Vec2(6.0f, 1.0f));
+    // Between frames a save runs at once, and the next frame saves nothing of its own.
+    recorder.Save(answer);
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1], saved[0]);
+    Record(recorder, 1);
+    EXPECT_EQ(saved.size(), 2u);
+    EXPECT_EQ(answers.size(), 2u);
 }
 
 } // namespace
