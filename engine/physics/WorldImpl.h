@@ -8,6 +8,7 @@
 #include "Collider.h"
 #include "Collision.h"
 #include "CompoundAlgorithm.h"
+#include "CompoundPairAlgorithm.h"
 #include "DynamicsWorld.h"
 #include "EntryArena.h"
 #include "LayeredBroadphase.h"
@@ -141,6 +142,7 @@ struct WorldImpl {
     btDefaultCollisionConfiguration config{CompoundAlgorithm::ConfigurationInfo()};
     /// Compound pairs without heap memory (registered with the dispatcher at set-up).
     CompoundAlgorithm::CreateFunc compoundPairs, swappedCompoundPairs;
+    CompoundPairAlgorithm::CreateFunc compoundCompoundPairs;
     btCollisionDispatcher dispatcher{&config};
     LayeredBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
