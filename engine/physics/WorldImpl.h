@@ -145,7 +145,7 @@ struct WorldImpl {
     CompoundPairAlgorithm::CreateFunc compoundCompoundPairs;
     btCollisionDispatcher dispatcher{&config};
     LayeredBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    PooledSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
