@@ -181,6 +181,8 @@ struct WorldImpl {
     uint64_t matrixVersion = UINT64_MAX;
 
     WorldImpl();
+    /// Room in the step's contact lists for a world of `colliderCount` colliders.
+    void ReserveContacts(size_t colliderCount);
 
     // ---- filters ----
 
