@@ -26,7 +26,8 @@ WorldImpl::WorldImpl() {
 
 void WorldImpl::ReserveContacts(size_t colliderCount) {
     // Room for a busy step from the start, so that the first contacts do not allocate; then, as
-    // colliders arrive (a level's load), a pair and a few points for each of them.
+    // colliders arrive (a level's load), a pair and a few points for each of them, and Bullet's
+    // manifold list room for as many pairs.
     constexpr size_t MinPairs = 128, PointsPerPair = 4;
     const size_t want = std::max(MinPairs, colliderCount);
     if (pairs.capacity() >= want) return;
@@ -40,6 +41,7 @@ void WorldImpl::ReserveContacts(size_t colliderCount) {
     pairs.reserve(Pairs);
     nextPairs.reserve(Pairs);
     events.reserve(2 * Pairs);
+    dispatcher.Reserve(int(Pairs));
 }
 
 // ---- the world's public face ----

@@ -14,6 +14,7 @@
 #include "LayeredBroadphase.h"
 #include "Physics.h"
 #include "PhysicsEntries.h"
+#include "PooledDispatcher.h"
 #include "Rigidbody.h"
 #include "core/Assert.h"
 #include "core/Ref.h"
@@ -143,7 +144,7 @@ struct WorldImpl {
     /// Compound pairs without heap memory (registered with the dispatcher at set-up).
     CompoundAlgorithm::CreateFunc compoundPairs, swappedCompoundPairs;
     CompoundPairAlgorithm::CreateFunc compoundCompoundPairs;
-    btCollisionDispatcher dispatcher{&config};
+    PooledDispatcher dispatcher{&config};
     LayeredBroadphase broadphase;
     PooledSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
