@@ -45,6 +45,12 @@ struct TimeState {
 };
 
 struct InputState {
+    /// Fingers the touch list has room for from the start: a first touch in play allocates
+    /// nothing.
+    static constexpr size_t TouchRoom = 10;
+
+    InputState() { touches.reserve(TouchRoom); }
+
     std::vector<Touch> touches;
     Vec2 pointer;
     bool pointerDown = false;

@@ -14,6 +14,9 @@ Object::Object() : _registry(&EngineContext::Current().objects) {
     } else {
         index = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
+        // Room for every slot to come free again, taken while objects are made, so that
+        // destroying them (in play too) allocates nothing.
+        if (free.capacity() < slots.capacity()) free.reserve(slots.capacity());
     }
     slots[index].object = this;
     _id = {index, slots[index].generation, _registry->serial};

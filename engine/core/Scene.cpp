@@ -36,6 +36,14 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
     SceneObject* raw = obj.get();
     raw->_sceneIndex = _objects.size();
     _objects.push_back(std::move(obj));
+    if (_objects.capacity() > _freeObjects.capacity()) {
+        // Room to destroy everything the scene holds, taken as it grows (at a level's load),
+        // so that destroying objects in play allocates nothing.
+        _freeObjects.reserve(_objects.capacity());
+        _freeingObjects.reserve(_objects.capacity());
+        _destroyOrder.reserve(_objects.capacity());
+        _destroyStack.reserve(_objects.capacity());
+    }
     // A parent refused (where the asserts above are off) leaves a root.
     if (!parent || !raw->transform().SetParent(parent, false)) {
         raw->_inRoots = true;
@@ -215,23 +223,29 @@ void Scene::Destroy(SceneObject* object) {
     if (!object || object->IsDestroyed() || object->_destroying) return;
     ENGINE_ASSERT(&object->scene() == this, "Destroy: the object belongs to another scene");
     if (&object->scene() != this) return object->scene().Destroy(object);
-    // Children first to last, parents before children, as they were built.
-    std::vector<SceneObject*> order;
-    std::vector<SceneObject*> stack{object};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        order.push_back(o);
+    // Children first to last, parents before children, as they were built. The walk runs no
+    // hooks; the destroy hooks may destroy other objects, so each call keeps its objects in its
+    // own segment of the shared order list, read by index.
+    const size_t begin = _destroyOrder.size();
+    _destroyStack.clear();
+    _destroyStack.push_back(object);
+    while (!_destroyStack.empty()) {
+        SceneObject* o = _destroyStack.back();
+        _destroyStack.pop_back();
+        _destroyOrder.push_back(o);
         o->_destroying = true;
         const auto& ch = o->transform().children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it)
-            stack.push_back(&(*it)->sceneObject());
+            _destroyStack.push_back(&(*it)->sceneObject());
     }
-    for (SceneObject* o : order)
+    const size_t end = _destroyOrder.size();
+    for (size_t k = begin; k < end; ++k) {
+        SceneObject* o = _destroyOrder[k];
         for (size_t i = 0; i < o->_components.size(); ++i)
             DestroyComponentNow(o->_components[i].get());
-    for (SceneObject* o : order)
-        o->MarkDestroyed();
+    }
+    for (size_t k = begin; k < end; ++k)
+        _destroyOrder[k]->MarkDestroyed();
     // Leave the parent now, so the hierarchy no longer shows the object.
     if (Transform* p = object->transform().parent()) std::erase(p->_children, &object->transform());
     object->transform()._parent = nullptr;
@@ -240,8 +254,8 @@ void Scene::Destroy(SceneObject* object) {
         std::erase(_roots, object);
     }
     // Each object knows its slot: swap the last one into it.
-    for (SceneObject* o : order) {
-        size_t i = o->_sceneIndex;
+    for (size_t k = begin; k < end; ++k) {
+        size_t i = _destroyOrder[k]->_sceneIndex;
         _freeObjects.push_back(std::move(_objects[i]));
         if (i + 1 != _objects.size()) {
             _objects[i] = std::move(_objects.back());
@@ -249,6 +263,7 @@ void Scene::Destroy(SceneObject* object) {
         }
         _objects.pop_back();
     }
+    _destroyOrder.resize(begin);
 }
 
 template <class F> void Scene::ForEachLive(const std::vector<Component*>& list, F&& hook) {
@@ -297,13 +312,12 @@ void Scene::FreeDestroyed() {
     std::erase_if(_pendingStart, [](Component* c) { return c->IsDestroyed(); });
     std::erase_if(_pendingWake, [](Component* c) { return c->IsDestroyed(); });
     // Destructors of routines' frames may destroy further objects: loop until settled.
+    // The lists trade places with their scratch twins, so both keep their room.
     while (!_freeObjects.empty() || !_freeComponents.empty()) {
-        auto objects = std::move(_freeObjects);
-        auto components = std::move(_freeComponents);
-        _freeObjects.clear();
-        _freeComponents.clear();
-        components.clear();
-        objects.clear();
+        _freeingObjects.swap(_freeObjects);
+        _freeingComponents.swap(_freeComponents);
+        _freeingComponents.clear();
+        _freeingObjects.clear();
     }
 }
 

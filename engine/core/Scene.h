@@ -135,6 +135,11 @@ private:
     std::vector<Component*> _pendingWake;
     std::vector<std::unique_ptr<SceneObject>> _freeObjects;
     std::vector<std::unique_ptr<Component>> _freeComponents;
+    // Scratch of destruction: FreeDestroyed's swapped lists, Destroy's walk and its order.
+    std::vector<std::unique_ptr<SceneObject>> _freeingObjects;
+    std::vector<std::unique_ptr<Component>> _freeingComponents;
+    std::vector<SceneObject*> _destroyStack;
+    std::vector<SceneObject*> _destroyOrder;
     int _wakeSuspended = 0;
     bool _tearingDown = false;
     // Scratch of activation changes, kept so that switching objects on and off allocates nothing.

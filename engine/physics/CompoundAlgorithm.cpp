@@ -1,5 +1,7 @@
 #include "CompoundAlgorithm.h"
 
+#include "CompoundPairAlgorithm.h"
+
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -206,7 +208,9 @@ CompoundAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmCons
 
 btDefaultCollisionConstructionInfo CompoundAlgorithm::ConfigurationInfo() {
     btDefaultCollisionConstructionInfo info;
-    info.m_customCollisionAlgorithmMaxElementSize = int(sizeof(CompoundAlgorithm));
+    info.m_customCollisionAlgorithmMaxElementSize =
+        int(sizeof(CompoundAlgorithm) > sizeof(CompoundPairAlgorithm) ? sizeof(CompoundAlgorithm)
+                                                                      : sizeof(CompoundPairAlgorithm));
     return info;
 }
 

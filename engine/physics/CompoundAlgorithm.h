@@ -5,8 +5,8 @@
 // body of several solids), and frees them when the pair ends. This one keeps both inside
 // itself (up to InlineChildren children; a larger compound spills to the heap once per pair)
 // and otherwise works as Bullet's does, child for child and in the same order, so contacts,
-// their child indices and the simulation stay the same. Compound against compound stays with
-// Bullet.
+// their child indices and the simulation stay the same. Compound against compound is
+// CompoundPairAlgorithm's.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
@@ -44,7 +44,8 @@ public:
                                                        const btCollisionObjectWrapper* body1) override;
     };
 
-    /// The collision configuration's settings: room in the algorithm pool for this algorithm.
+    /// The collision configuration's settings: room in the algorithm pool for this algorithm
+    /// and CompoundPairAlgorithm.
     static btDefaultCollisionConstructionInfo ConfigurationInfo();
     /// Makes the dispatcher use `direct` for compound against every other non-compound shape
     /// and `swapped` (m_swapped set) for the other way round.

@@ -26,6 +26,9 @@ public:
             if (_blocks.empty() || _used == BlockSize) {
                 _blocks.push_back(std::make_unique<Slot[]>(BlockSize));
                 _used = 0;
+                // Room for every slot to come free, so that destroying entries (a person
+                // falling out of play) allocates nothing.
+                _free.reserve(_blocks.size() * BlockSize);
             }
             slot = &_blocks.back()[_used++];
         }

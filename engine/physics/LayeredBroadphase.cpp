@@ -25,7 +25,7 @@ constexpr int InPlaceLevels = 3;
 constexpr int DepthFactor = 4;
 constexpr int DepthSlack = 8;
 
-/// optimizeTopDown's group size below which it merges bottom-up.
+/// The rebuild's group size below which it merges bottom-up.
 constexpr int TopDownAllTheWay = 2;
 /// The whole tree is measured once as many leaves as it holds (at least this many) have been
 /// placed anew since the last measure.
@@ -132,6 +132,8 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
     auto* p = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
     if (_freeIds.empty()) {
         p->m_uniqueId = _nextId++;
+        // Room for every id to come free, so that proxies destroyed in play allocate nothing.
+        if (_freeIds.capacity() < size_t(_nextId)) _freeIds.reserve(2 * size_t(_nextId));
     } else {
         p->m_uniqueId = _freeIds.back();
         _freeIds.pop_back();
@@ -141,6 +143,7 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
     btDbvtVolume loose = btDbvtVolume::FromMM(aabbMin, aabbMax);
     loose.Expand(btVector3(Margin, Margin, Margin));
     p->leaf = s.tree.insert(loose, p);
+    _rebuild.Reserve(s.tree.m_leaves);
     CheckDepth(*p);
     MarkMoved(*p);
     return p;
@@ -271,7 +274,7 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         // Leaves keep their nodes, so proxies keep their leaves; only inner nodes are made anew.
         // Split all the way down: Bullet's bottom-up merge of small groups chains boxes that
         // lie on one another, the very case that calls for a rebuild.
-        s->tree.optimizeTopDown(TopDownAllTheWay);
+        _rebuild.Run(s->tree, TopDownAllTheWay);
         s->tooDeep = false;
     }
     if (!_moved.empty()) {

@@ -18,6 +18,8 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
+#include "TreeRebuild.h"
+
 #include <memory>
 #include <vector>
 
@@ -79,6 +81,7 @@ private:
     std::vector<Proxy*> _moved; // proxies whose loose box changed since the last pair search
     std::vector<int> _freeIds;
     btAlignedObjectArray<const btDbvtNode*> _stack; // tree walks of pair searches and ray tests
+    TreeRebuild _rebuild; // rebuilds of deep trees, with room taken as proxies arrive
     int _nextId = 1;
     int _step = 0;
 };

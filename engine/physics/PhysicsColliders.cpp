@@ -115,6 +115,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     raw->collider = &c;
     raw->owner = &c.sceneObject();
     _impl->colliders.Add(raw->slot, raw);
+    _impl->ReserveContacts(_impl->colliders.size());
     c._entry = raw;
     c._world = this;
     _impl->Attach(*raw, body);

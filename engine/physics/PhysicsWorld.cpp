@@ -4,6 +4,8 @@
 
 #include "WorldImpl.h"
 
+#include <algorithm>
+
 namespace engine {
 
 using namespace physics;
@@ -13,8 +15,23 @@ Transform& Collision::transform() const {
 }
 
 WorldImpl::WorldImpl() {
-    // Room for a busy step from the start, so that the first contacts do not allocate.
-    constexpr size_t Pairs = 128, Points = 512;
+    ReserveContacts(0);
+    receivers.reserve(16);
+    CompoundAlgorithm::Register(dispatcher, compoundPairs, swappedCompoundPairs);
+    CompoundPairAlgorithm::Register(dispatcher, compoundCompoundPairs);
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Objects are added with the filters of the matrix as it stands now.
+    matrixVersion = Physics::matrixVersion();
+}
+
+void WorldImpl::ReserveContacts(size_t colliderCount) {
+    // Room for a busy step from the start, so that the first contacts do not allocate; then, as
+    // colliders arrive (a level's load), a pair and a few points for each of them, and Bullet's
+    // manifold list room for as many pairs.
+    constexpr size_t MinPairs = 128, PointsPerPair = 4;
+    const size_t want = std::max(MinPairs, colliderCount);
+    if (pairs.capacity() >= want) return;
+    const size_t Pairs = 2 * want, Points = PointsPerPair * Pairs;
     points.reserve(Points);
     contactPool.reserve(Points);
     collision.contacts.reserve(Points / 8);
@@ -24,11 +41,7 @@ WorldImpl::WorldImpl() {
     pairs.reserve(Pairs);
     nextPairs.reserve(Pairs);
     events.reserve(2 * Pairs);
-    receivers.reserve(16);
-    CompoundAlgorithm::Register(dispatcher, compoundPairs, swappedCompoundPairs);
-    world.getPairCache()->setOverlapFilterCallback(&filter);
-    // Objects are added with the filters of the matrix as it stands now.
-    matrixVersion = Physics::matrixVersion();
+    dispatcher.Reserve(int(Pairs));
 }
 
 // ---- the world's public face ----

@@ -8,11 +8,13 @@
 #include "Collider.h"
 #include "Collision.h"
 #include "CompoundAlgorithm.h"
+#include "CompoundPairAlgorithm.h"
 #include "DynamicsWorld.h"
 #include "EntryArena.h"
 #include "LayeredBroadphase.h"
 #include "Physics.h"
 #include "PhysicsEntries.h"
+#include "PooledDispatcher.h"
 #include "Rigidbody.h"
 #include "core/Assert.h"
 #include "core/Ref.h"
@@ -141,9 +143,10 @@ struct WorldImpl {
     btDefaultCollisionConfiguration config{CompoundAlgorithm::ConfigurationInfo()};
     /// Compound pairs without heap memory (registered with the dispatcher at set-up).
     CompoundAlgorithm::CreateFunc compoundPairs, swappedCompoundPairs;
-    btCollisionDispatcher dispatcher{&config};
+    CompoundPairAlgorithm::CreateFunc compoundCompoundPairs;
+    PooledDispatcher dispatcher{&config};
     LayeredBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    PooledSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
@@ -179,6 +182,8 @@ struct WorldImpl {
     uint64_t matrixVersion = UINT64_MAX;
 
     WorldImpl();
+    /// Room in the step's contact lists for a world of `colliderCount` colliders.
+    void ReserveContacts(size_t colliderCount);
 
     // ---- filters ----
 

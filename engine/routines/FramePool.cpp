@@ -104,11 +104,15 @@ void* FramePool::Allocate(std::size_t size) {
         std::lock_guard<std::mutex> lock(mutex);
         Bucket& bucket = buckets[b];
         bucket.peak = std::max(bucket.peak, ++bucket.live);
-        if (bucket.count > 0) {
-            void** slot = &FreeList(b)[--bucket.count];
+        // Its own bucket first, then a larger block reserved for requests up to its size.
+        const std::size_t last = std::min(b + FramePool::FallbackBuckets, BucketCount - 1);
+        for (std::size_t from = b; from <= last; ++from) {
+            Bucket& source = buckets[from];
+            if (source.count == 0) continue;
+            void** slot = &FreeList(from)[--source.count];
             void* p = *slot;
             *slot = nullptr; // a handed-out block is its owner's to keep alive, not the pool's
-            ROLLPAINT_UNPOISON(p, BlockBytes(b));
+            ROLLPAINT_UNPOISON(p, BlockBytes(from));
             return p;
         }
     }
@@ -143,6 +147,17 @@ void FramePool::Reserve() {
         while (bucket.live + bucket.count < target && bucket.count < Capacity(b))
             Push(b, ::operator new(BlockBytes(b)));
     }
+}
+
+void FramePool::ReserveBlocks(std::size_t bytes, std::size_t count) {
+    const std::size_t b = BucketOf(bytes);
+    if (b >= BucketCount) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (closed) return;
+    Bucket& bucket = buckets[b];
+    const std::size_t target = std::min(count, Capacity(b));
+    while (bucket.live + bucket.count < target && bucket.count < Capacity(b))
+        Push(b, ::operator new(BlockBytes(b)));
 }
 
 std::size_t FramePool::cachedBlocks() {

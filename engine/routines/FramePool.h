@@ -4,6 +4,9 @@
 // per-bucket free list for the next request of their size, so once a game has warmed up, starting
 // and finishing routines costs no heap allocation. Larger blocks go straight to the heap.
 //
+// A bucket with nothing waiting takes a waiting block of one of the next FallbackBuckets larger
+// sizes, so room reserved in blocks of one size (ReserveBlocks) serves every smaller request.
+//
 // Process-wide and thread-safe; each bucket keeps at most MaxCachedBytesPerBucket of free blocks
 // and hands the rest back to the heap. Under AddressSanitizer a waiting block is poisoned, so a
 // use after free is still reported; the free lists are static arrays of pointers beside the
@@ -18,7 +21,8 @@ class FramePool {
 public:
     static constexpr std::size_t BucketBytes = 64;
     static constexpr std::size_t BucketCount = 32; // blocks of up to 2 KiB are pooled
-    static constexpr std::size_t MaxCachedBytesPerBucket = 256 * 1024;
+    static constexpr std::size_t MaxCachedBytesPerBucket = 1024 * 1024;
+    static constexpr std::size_t FallbackBuckets = 3;
 
     static void* Allocate(std::size_t size);
     /// `size` is the size the block was allocated with.
@@ -29,6 +33,9 @@ public:
     /// takes its frames from the pool.
     static void Reserve();
     static constexpr std::size_t ReserveMargin = 8;
+    /// Tops the bucket of `bytes` up to `count` blocks, in use or waiting, within the cache's
+    /// bound: room, taken at a level's load, for what the level will run at once.
+    static void ReserveBlocks(std::size_t bytes, std::size_t count);
     /// Blocks waiting in the free lists (for tests and benchmarks).
     static std::size_t cachedBlocks();
 };

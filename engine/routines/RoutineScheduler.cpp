@@ -50,6 +50,11 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     return RoutineHandle(state);
 }
 
+void RoutineScheduler::Reserve(std::size_t routines) {
+    if (_running.capacity() < routines) _running.reserve(routines);
+    FramePool::ReserveBlocks(ReservedBlockBytes, routines * BlocksPerRoutine);
+}
+
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
     if (RoutineState* s = handle.state()) Finish(*s);
 }

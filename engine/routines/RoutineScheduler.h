@@ -40,6 +40,14 @@ public:
     void CallDelayed(Component* owner, float delay, std::function<void()> call);
     void CancelDelayed(const Component* owner) override;
 
+    /// Blocks of the routine pool each routine of Reserve may hold at once (its run state, its
+    /// stack and nested frames), and the size they are reserved in: the game's frames fit it.
+    static constexpr std::size_t BlocksPerRoutine = 5;
+    static constexpr std::size_t ReservedBlockBytes = 256;
+    /// Room for `routines` routines running at once, taken at a level's load so that its play
+    /// starts routines without allocating: the running list, and blocks in the routine pool.
+    void Reserve(std::size_t routines);
+
     /// The frame phase: resumes every routine whose wait is over, then runs due delayed calls.
     void Tick();
 

@@ -14,6 +14,11 @@ class GameScene;
 
 class PaintedCount : public engine::Component {
 public:
+    /// Room for the line from the load on: the panel first wakes in play, as a level is won.
+    static constexpr size_t LineRoom = 64;
+
+    PaintedCount() { _line.reserve(LineRoom); }
+
     int count() const { return _count; }
 
     void Awake() override;

@@ -10,6 +10,7 @@
 #include "game/LevelModel.h"
 #include "resources/Resources.h"
 #include "routines/FramePool.h"
+#include "routines/RoutineScheduler.h"
 #include "tween/FadeTween.h"
 #include "tween/Tween.h"
 
@@ -138,8 +139,9 @@ engine::Routine Presenter::CoSetupLevel(ILevelModel& model, std::function<void()
     }
     _vc.uiViews().levelCompleteView()->sceneObject().SetActive(false);
     game.completeFx()->sceneObject().SetActive(false);
-    // The routine pool gets room for a level a little busier than any so far, now rather than
-    // block by block in play.
+    // The routine pool gets room for what this level holds and for a level a little busier
+    // than any so far, now rather than block by block in play.
+    level->scene().routines().Reserve(level->humans().size() * RoutinesPerPerson + GameRoutines);
     engine::FramePool::Reserve();
     _setupLevel = true;
     _started = false;

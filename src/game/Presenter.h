@@ -47,6 +47,10 @@ public:
     static constexpr float CameraZoomRatio = 0.45f;
     static constexpr float CameraZoomTime = 1.7f;
     static constexpr float CompleteDuration = 4.0f;
+    /// Routines a level may run at once, for the room reserved at its load: each person's
+    /// motion and the one it waits on, and the game's own (effects, paint, the sequence).
+    static constexpr int RoutinesPerPerson = 2;
+    static constexpr int GameRoutines = 32;
     static constexpr int LevelFov = 60;
     static constexpr float LevelCameraSpeed = 3.0f;
     static constexpr float GoalAcceleration = 3.0f;

@@ -96,16 +96,26 @@ inline bool LevelStarted(const game::GameScene& gameScene) {
     return true;
 }
 
+/// The level is in play: set up, its people started and its start over (the ball thrown).
+inline bool LevelInPlay(const game::GameScene& gameScene) {
+    const game::Presenter* presenter = gameScene.presenter();
+    return presenter && presenter->readyRun() && LevelStarted(gameScene);
+}
+
 /// Tells a steady frame from a load frame: call Before ahead of the frame and Steady after it.
-/// A load frame is one in which the presenter's level changed (the old one disposed, the next
-/// one cloned and set up) or in which the new level's people still had to start (their Start
-/// runs in the frame after the clone); every other frame with a level is a steady one.
+/// A frame is steady when no level is loading or starting in it: the level was in play before
+/// the frame and is the same level after it. Not steady are the frames in which the
+/// presenter's level changed (the old one disposed, the next one cloned and set up), those in
+/// which the new level's people still had to start (their Start runs after the clone), and
+/// those of the level's start (the presenter's start wait, before the ball is thrown, in which
+/// the world takes its first steps with the level and its first frames are drawn). The end of a
+/// level (the complete or fail sequence) is steady.
 class FrameKind {
 public:
     explicit FrameKind(const game::GameScene& gameScene) : _game(gameScene) {}
     void Before() {
         _before = LevelId(_game);
-        _startedBefore = LevelStarted(_game);
+        _startedBefore = LevelInPlay(_game);
     }
     bool Steady() const { return _startedBefore && LevelId(_game) == _before; }
     /// A new level was set up in the frame.

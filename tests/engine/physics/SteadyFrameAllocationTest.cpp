@@ -7,6 +7,8 @@
 #include "render/Light.h"
 #include "support/AllocationCounter.h"
 
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -53,6 +55,36 @@ struct Roller : Component {
         if (++steps % 60 != 0) return;
         body->SetPosition({0.5f, 0.5f, 0});
         body->SetVelocity({0, 0, 6});
+    }
+};
+
+/// Counts collisions that start between two pins.
+struct PinHits : Component {
+    static inline long entered = 0;
+    void OnCollisionEnter(const Collision& c) override {
+        if (c.collider->sceneObject().name() == "Pin" || c.collider->sceneObject().name() == "PinFoot")
+            ++entered;
+    }
+};
+
+/// Every 90 steps stands the pins up again where they started and throws the ball into them,
+/// so that pin against pin pairs start and end again and again.
+struct PinSetter : Component {
+    std::vector<Rigidbody*> pins;
+    std::vector<Vec3> places;
+    Rigidbody* ball = nullptr;
+    int steps = 0;
+    void FixedUpdate() override {
+        if (steps++ % 90 != 0) return;
+        for (size_t i = 0; i < pins.size(); ++i) {
+            pins[i]->SetPosition(places[i]);
+            pins[i]->SetRotation(Quat::Identity());
+            pins[i]->SetVelocity(Vec3::Zero());
+            pins[i]->SetAngularVelocity(Vec3::Zero());
+        }
+        ball->SetPosition({0.1f, 0.3f, -3.0f});
+        ball->SetVelocity({0, 0, 9});
+        ball->SetAngularVelocity(Vec3::Zero());
     }
 };
 
@@ -168,4 +200,44 @@ TEST_F(SteadyFrameAllocationTest, CrowdFramesAllocateNothing) {
     EXPECT_EQ(allocations, 0u);
     EXPECT_GT(Listener::heard, 100); // the frames did deliver events
     EXPECT_GT(scene().System<PhysicsWorld>().touchingPairCount(), 0u);
+}
+
+// Pins (bodies of two solids: a capsule off the body's centre and a foot) knocked into each
+// other by a ball, stood up and knocked over again: compound against compound pairs start and
+// end every round.
+TEST_F(SteadyFrameAllocationTest, PinsKnockingIntoEachOtherAllocateNothing) {
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    PinSetter* setter = Create("Setter")->AddComponent<PinSetter>();
+    for (int row = 0; row < 4; ++row)
+        for (int i = 0; i <= row; ++i) {
+            SceneObject* pin = Create("Pin");
+            const Vec3 at{(float(i) - float(row) * 0.5f) * 0.42f, 0, float(row) * 0.38f};
+            pin->transform().SetPosition(at);
+            auto* solid = pin->AddComponent<CapsuleCollider>();
+            solid->SetRadius(0.18f);
+            solid->SetHeight(1.1f);
+            solid->SetCenter({0, 0.55f, 0});
+            SceneObject* foot = Create("PinFoot", pin);
+            auto* box = foot->AddComponent<BoxCollider>();
+            box->SetSize({0.34f, 0.1f, 0.34f});
+            box->SetCenter({0, 0.05f, 0});
+            Rigidbody* rb = pin->AddComponent<Rigidbody>();
+            rb->SetMass(0.4f);
+            pin->AddComponent<PinHits>();
+            setter->pins.push_back(rb);
+            setter->places.push_back(at);
+        }
+    SphereCollider* ball = Sphere("Ball", {0.1f, 0.3f, -3.0f}, 0.3f);
+    setter->ball = Body(ball, false);
+    setter->ball->SetMass(5.0f);
+    PhysicsSteps(360); // four rounds: pools, pair caches and lists reach this scene's sizes
+    PinHits::entered = 0;
+    uint64_t allocations = 0;
+    {
+        support::CountAllocations counting;
+        PhysicsSteps(360);
+        allocations = counting.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(PinHits::entered, 4 * 10) << "pins did knock into each other while counting";
 }

@@ -9,12 +9,9 @@
 using namespace engine;
 using namespace game;
 
-/// A level by template name. Bullet still allocates when compound pairs (the people's trigger
-/// volumes, the pins) start or stop overlapping; a level whose people crowd together counts
-/// those apart until the physics layer's own near callback takes the trigger pairs over.
+/// A level by template name.
 struct AllocationLevel {
     const char* name;
-    bool bulletPairsAllocate;
 };
 
 class PresenterAllocationTest : public PresenterFixture,
@@ -78,9 +75,7 @@ TEST_P(PresenterAllocationTest, ALevelPlayedAgainAllocatesNothingInItsFramesOfPl
     uint64_t bullet = 0;
     const uint64_t allocations = PlayRound(&bullet);
     EXPECT_EQ(allocations - bullet, 0u) << "outside Bullet";
-    if (!GetParam().bulletPairsAllocate) {
-        EXPECT_EQ(bullet, 0u) << "in Bullet";
-    }
+    EXPECT_EQ(bullet, 0u) << "in Bullet";
     // The frames were busy ones: people died, which painted the ball and coloured its trail.
     EXPECT_GT(deaths, 10);
     EXPECT_GT(PaintedTexels(), 0);
@@ -90,9 +85,8 @@ TEST_P(PresenterAllocationTest, ALevelPlayedAgainAllocatesNothingInItsFramesOfPl
 
 // Level16 is the busiest level of the list (300 people).
 INSTANTIATE_TEST_SUITE_P(Levels, PresenterAllocationTest,
-                         ::testing::Values(AllocationLevel{"TestLevel", false},
-                                           AllocationLevel{"Level08", false},
-                                           AllocationLevel{"Level16", false}),
+                         ::testing::Values(AllocationLevel{"TestLevel"}, AllocationLevel{"Level08"},
+                                           AllocationLevel{"Level16"}),
                          [](const ::testing::TestParamInfo<AllocationLevel>& info) {
                              return std::string(info.param.name);
                          });
