@@ -3,7 +3,8 @@
 # list (--levels, sixteen by default), pinned to one core, each run's game time divided by the
 # time its frames took (the "[Headless] N frames, X s of game time, ... in Y ms" line). Runs
 # alternate between the executables given, so a before and an after build share the machine's
-# moods; each executable's median over the runs is printed last.
+# moods; each executable's median over the runs is printed last. Each run's state hash is shown
+# too: builds that play the same game print the same one.
 #
 # usage: bench/headless/speed.sh [--runs N] [--core C] [--seed S] [--levels L] ROLLPAINT...
 #   ROLLPAINT  the game's executable of a release build (build/release/app/rollpaint)
@@ -49,11 +50,13 @@ for ((r = 1; r <= runs; ++r)); do
   i=0
   for exe in "$@"; do
     i=$((i + 1))
-    line=$(taskset -c "$core" "$exe" --content "$content" --headless --autoplay --seed "$seed" \
-      --levels "$levels" --frames "$frames" 2>&1 | grep -E '^(I )?\[Headless\]' | tail -1)
+    taskset -c "$core" "$exe" --content "$content" --headless --autoplay --seed "$seed" \
+      --levels "$levels" --frames "$frames" >"$out/log" 2>&1
+    line=$(grep -E '^(I )?\[Headless\]' "$out/log" | tail -1)
+    hash=$(grep -o 'state hash [0-9a-f]*' "$out/log" | tail -1)
     # "... N frames, X s of game time, L levels ended, in Y ms"
     ratio=$(echo "$line" | awk '{for (k = 1; k <= NF; ++k) {if ($k == "s" && $(k+1) == "of") g = $(k-1); if ($k == "ms") ms = $(k-1)}} END {if (ms > 0) printf "%.1f", g / (ms / 1000)}')
-    echo "$exe: run $r: ${line#I } -> ${ratio}x real time"
+    echo "$exe: run $r: ${line#I } -> ${ratio}x real time, $hash"
     echo "$ratio" >>"$out/$i"
   done
 done
