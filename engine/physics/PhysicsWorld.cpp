@@ -26,6 +26,7 @@ WorldImpl::WorldImpl() {
     events.reserve(2 * Pairs);
     receivers.reserve(16);
     CompoundAlgorithm::Register(dispatcher, compoundPairs, swappedCompoundPairs);
+    TriggerOverlapAlgorithm::Register(dispatcher, config, triggerPairs);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Objects are added with the filters of the matrix as it stands now.
     matrixVersion = Physics::matrixVersion();

@@ -14,6 +14,7 @@
 #include "Physics.h"
 #include "PhysicsEntries.h"
 #include "Rigidbody.h"
+#include "TriggerOverlapAlgorithm.h"
 #include "core/Assert.h"
 #include "core/Ref.h"
 #include "core/SlotRegistry.h"
@@ -141,6 +142,8 @@ struct WorldImpl {
     btDefaultCollisionConfiguration config{CompoundAlgorithm::ConfigurationInfo()};
     /// Compound pairs without heap memory (registered with the dispatcher at set-up).
     CompoundAlgorithm::CreateFunc compoundPairs, swappedCompoundPairs;
+    /// Triggers against spheres and capsules by an exact overlap test (registered likewise).
+    TriggerOverlapAlgorithm::CreateFunc triggerPairs;
     btCollisionDispatcher dispatcher{&config};
     LayeredBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
