@@ -20,6 +20,8 @@ WorldImpl::WorldImpl() {
     collision.contacts.reserve(Points / 8);
     for (auto* v : {&endedPairs, &touchOrder})
         v->reserve(Pairs);
+    pointOrder.reserve(Points);
+    touchAtPoint.reserve(Points);
     touches.reserve(Pairs);
     pairs.reserve(Pairs);
     nextPairs.reserve(Pairs);

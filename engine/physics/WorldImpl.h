@@ -50,6 +50,12 @@ struct RawPoint {
     ContactPoint contact; // normal as seen from a
 };
 
+/// A contact point's pair and place in the step's list of points, for sorting them by pair.
+struct PointKey {
+    PairKey key;
+    uint32_t index = 0;
+};
+
 /// One touching pair found after a step, with `a` as Bullet reported it first; its contact
 /// points (as seen from a) are [first, first + count) of the step's contact pool.
 struct Touch {
@@ -172,8 +178,10 @@ struct WorldImpl {
     // Scratch of the step's bookkeeping, kept so that its memory is reused: a steady step
     // allocates nothing.
     std::vector<RawPoint> points;
-    std::vector<Touch> touches;       // report order
-    std::vector<uint32_t> touchOrder; // indices into touches, by key
+    std::vector<Touch> touches;         // report order
+    std::vector<uint32_t> touchOrder;   // indices into touches, in report order
+    std::vector<PointKey> pointOrder;   // the points by pair
+    std::vector<uint32_t> touchAtPoint; // the touch whose first point is at each place
     std::vector<ContactPoint> contactPool;
     std::vector<PairState> nextPairs;
     std::vector<Event> events;
