@@ -169,32 +169,52 @@ void WorldImpl::BuildEvents() {
     pairs.swap(nextPairs);
 }
 
+namespace {
+
+void CallContactHook(Component& c, const Event& ev, Collider& other, const Collision* collision) {
+    if (ev.trigger) {
+        if (ev.phase == Phase::Enter)
+            c.OnTriggerEnter(other);
+        else if (ev.phase == Phase::Stay)
+            c.OnTriggerStay(other);
+        else
+            c.OnTriggerExit(other);
+    } else {
+        if (ev.phase == Phase::Enter)
+            c.OnCollisionEnter(*collision);
+        else if (ev.phase == Phase::Stay)
+            c.OnCollisionStay(*collision);
+        else
+            c.OnCollisionExit(*collision);
+    }
+}
+
+} // namespace
+
 void WorldImpl::Deliver(SceneObject& target, const Event& ev, Collider& other, const Collision* collision,
                         const Ref<Collider>& self) {
-    receivers.clear();
     // Only the components whose type has the event's hooks: the rest would do nothing.
     const ComponentHook hook = ev.trigger ? HookTrigger : HookCollision;
+    Component* only = nullptr;
+    int count = 0;
+    for (const auto& c : target.components())
+        if (c->Overrides(hook) && ++count == 1) only = c.get();
+    if (count == 0) return;
+    if (count == 1) {
+        // One receiver (a trigger's handler, mostly): no call comes before it that could
+        // change the object's components, so it needs no list.
+        if (Live(self) && other._entry && only->isActiveAndEnabled())
+            CallContactHook(*only, ev, other, collision);
+        return;
+    }
+    receivers.clear();
     for (const auto& c : target.components())
         if (c->Overrides(hook)) receivers.emplace_back(c.get());
     for (size_t i = 0; i < receivers.size(); ++i) {
         if (!Live(self) || !other._entry) return;
         Component* c = receivers[i].get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        if (ev.trigger) {
-            if (ev.phase == Phase::Enter)
-                c->OnTriggerEnter(other);
-            else if (ev.phase == Phase::Stay)
-                c->OnTriggerStay(other);
-            else
-                c->OnTriggerExit(other);
-        } else {
-            if (ev.phase == Phase::Enter)
-                c->OnCollisionEnter(*collision);
-            else if (ev.phase == Phase::Stay)
-                c->OnCollisionStay(*collision);
-            else
-                c->OnCollisionExit(*collision);
-        }
+        CallContactHook(*c, ev, other, collision);
     }
 }
 
