@@ -245,7 +245,16 @@ float AutoplayBot::TargetX(engine::Vec3 ball, const game::LevelView& level) cons
     // The candidate lines: the middle and the inner edges of every way ahead, where the ball is,
     // and where the people ahead are.
     float bestX = ball.x, bestScore = -1e9f;
+    // Neighbouring slices mostly hold the same spans: a line already weighed scores the same
+    // again and cannot beat itself, so each line is weighed once.
+    std::array<float, MaxCandidates> seen;
+    size_t seenCount = 0;
     auto consider = [&](float x, float bonus) {
+        if (bonus == 0.0f) {
+            for (size_t k = 0; k < seenCount; ++k)
+                if (seen[k] == x) return;
+            if (seenCount < seen.size()) seen[seenCount++] = x;
+        }
         float room = 0.0f;
         const float run = SafeRun(ball.x, ball.z, x, LineAhead, room);
         const float score =

@@ -47,6 +47,8 @@ private:
         float x0, x1;
     };
     static constexpr int MaxSpans = 6;
+    /// Lines the bot weighs in a frame at most once each (more are weighed again).
+    static constexpr size_t MaxCandidates = 64;
     /// The course across at one point along it: where the ball can be.
     struct Slice {
         std::array<Span, MaxSpans> spans;

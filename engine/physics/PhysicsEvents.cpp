@@ -76,24 +76,30 @@ void WorldImpl::CollectTouches() {
             points.push_back(p);
         }
     }
-    // One touch per pair: the points of a pair side by side, in the order Bullet gave them.
-    std::sort(points.begin(), points.end(), [](const RawPoint& x, const RawPoint& y) {
-        return x.key < y.key || (x.key == y.key && x.order < y.order);
+    // One touch per pair: the points of a pair side by side, in the order Bullet gave them
+    // (a point's order is its place in `points`). The sort moves small keys, not the points.
+    pointOrder.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        pointOrder[i] = {points[i].key, uint32_t(i)};
+    std::sort(pointOrder.begin(), pointOrder.end(), [](const PointKey& x, const PointKey& y) {
+        return x.key < y.key || (x.key == y.key && x.index < y.index);
     });
     touches.clear();
     contactPool.clear();
-    for (size_t i = 0; i < points.size();) {
+    for (size_t i = 0; i < pointOrder.size();) {
+        const RawPoint& head = points[pointOrder[i].index];
         Touch t;
-        t.key = points[i].key;
-        t.a = points[i].a;
-        t.b = points[i].b;
-        t.order = points[i].order;
+        t.key = head.key;
+        t.a = head.a;
+        t.b = head.b;
+        t.order = head.order;
         t.trigger = t.a->collider->isTrigger() || t.b->collider->isTrigger();
         t.first = uint32_t(contactPool.size());
-        for (; i < points.size() && points[i].key == t.key; ++i) {
+        for (; i < pointOrder.size() && pointOrder[i].key == t.key; ++i) {
             if (t.trigger) continue;
-            ContactPoint cp = points[i].contact;
-            if (points[i].a != t.a) cp.normal = -cp.normal; // the same pair from the other side
+            const RawPoint& p = points[pointOrder[i].index];
+            ContactPoint cp = p.contact;
+            if (p.a != t.a) cp.normal = -cp.normal; // the same pair from the other side
             cp.thisCollider = t.a->collider;
             cp.otherCollider = t.b->collider;
             contactPool.push_back(cp);
@@ -101,14 +107,18 @@ void WorldImpl::CollectTouches() {
         t.count = uint32_t(contactPool.size()) - t.first;
         touches.push_back(t);
     }
-    // Touches sorted by key now; their order of report is the order of their first point.
-    touchOrder.resize(touches.size());
+    // Touches sorted by key now; their order of report is the order of their first point. The
+    // orders are distinct places in `points`: laid out by place, they come out sorted.
+    constexpr uint32_t NoTouch = UINT32_MAX;
+    touchAtPoint.assign(points.size(), NoTouch);
     for (size_t i = 0; i < touches.size(); ++i)
-        touchOrder[i] = uint32_t(i);
-    std::sort(touchOrder.begin(), touchOrder.end(),
-              [this](uint32_t x, uint32_t y) { return touches[x].order < touches[y].order; });
-    for (size_t r = 0; r < touchOrder.size(); ++r)
-        touches[touchOrder[r]].rank = uint32_t(r);
+        touchAtPoint[touches[i].order] = uint32_t(i);
+    touchOrder.clear();
+    for (uint32_t k : touchAtPoint)
+        if (k != NoTouch) {
+            touches[k].rank = uint32_t(touchOrder.size());
+            touchOrder.push_back(k);
+        }
 }
 
 void WorldImpl::BuildEvents() {
@@ -159,32 +169,52 @@ void WorldImpl::BuildEvents() {
     pairs.swap(nextPairs);
 }
 
+namespace {
+
+void CallContactHook(Component& c, const Event& ev, Collider& other, const Collision* collision) {
+    if (ev.trigger) {
+        if (ev.phase == Phase::Enter)
+            c.OnTriggerEnter(other);
+        else if (ev.phase == Phase::Stay)
+            c.OnTriggerStay(other);
+        else
+            c.OnTriggerExit(other);
+    } else {
+        if (ev.phase == Phase::Enter)
+            c.OnCollisionEnter(*collision);
+        else if (ev.phase == Phase::Stay)
+            c.OnCollisionStay(*collision);
+        else
+            c.OnCollisionExit(*collision);
+    }
+}
+
+} // namespace
+
 void WorldImpl::Deliver(SceneObject& target, const Event& ev, Collider& other, const Collision* collision,
                         const Ref<Collider>& self) {
-    receivers.clear();
     // Only the components whose type has the event's hooks: the rest would do nothing.
     const ComponentHook hook = ev.trigger ? HookTrigger : HookCollision;
+    Component* only = nullptr;
+    int count = 0;
+    for (const auto& c : target.components())
+        if (c->Overrides(hook) && ++count == 1) only = c.get();
+    if (count == 0) return;
+    if (count == 1) {
+        // One receiver (a trigger's handler, mostly): no call comes before it that could
+        // change the object's components, so it needs no list.
+        if (Live(self) && other._entry && only->isActiveAndEnabled())
+            CallContactHook(*only, ev, other, collision);
+        return;
+    }
+    receivers.clear();
     for (const auto& c : target.components())
         if (c->Overrides(hook)) receivers.emplace_back(c.get());
     for (size_t i = 0; i < receivers.size(); ++i) {
         if (!Live(self) || !other._entry) return;
         Component* c = receivers[i].get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        if (ev.trigger) {
-            if (ev.phase == Phase::Enter)
-                c->OnTriggerEnter(other);
-            else if (ev.phase == Phase::Stay)
-                c->OnTriggerStay(other);
-            else
-                c->OnTriggerExit(other);
-        } else {
-            if (ev.phase == Phase::Enter)
-                c->OnCollisionEnter(*collision);
-            else if (ev.phase == Phase::Stay)
-                c->OnCollisionStay(*collision);
-            else
-                c->OnCollisionExit(*collision);
-        }
+        CallContactHook(*c, ev, other, collision);
     }
 }
 

@@ -19,6 +19,7 @@ WorldImpl::WorldImpl() {
     receivers.reserve(16);
     CompoundAlgorithm::Register(dispatcher, compoundPairs, swappedCompoundPairs);
     CompoundPairAlgorithm::Register(dispatcher, compoundCompoundPairs);
+    TriggerOverlapAlgorithm::Register(dispatcher, config, triggerPairs);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Objects are added with the filters of the matrix as it stands now.
     matrixVersion = Physics::matrixVersion();
@@ -37,6 +38,8 @@ void WorldImpl::ReserveContacts(size_t colliderCount) {
     collision.contacts.reserve(Points / 8);
     for (auto* v : {&endedPairs, &touchOrder})
         v->reserve(Pairs);
+    pointOrder.reserve(Points);
+    touchAtPoint.reserve(Points);
     touches.reserve(Pairs);
     pairs.reserve(Pairs);
     nextPairs.reserve(Pairs);

@@ -16,6 +16,7 @@
 #include "PhysicsEntries.h"
 #include "PooledDispatcher.h"
 #include "Rigidbody.h"
+#include "TriggerOverlapAlgorithm.h"
 #include "core/Assert.h"
 #include "core/Ref.h"
 #include "core/SlotRegistry.h"
@@ -49,6 +50,12 @@ struct RawPoint {
     ColliderEntry* b = nullptr;
     uint32_t order = 0;   // in Bullet's report
     ContactPoint contact; // normal as seen from a
+};
+
+/// A contact point's pair and place in the step's list of points, for sorting them by pair.
+struct PointKey {
+    PairKey key;
+    uint32_t index = 0;
 };
 
 /// One touching pair found after a step, with `a` as Bullet reported it first; its contact
@@ -144,6 +151,8 @@ struct WorldImpl {
     /// Compound pairs without heap memory (registered with the dispatcher at set-up).
     CompoundAlgorithm::CreateFunc compoundPairs, swappedCompoundPairs;
     CompoundPairAlgorithm::CreateFunc compoundCompoundPairs;
+    /// Triggers against spheres and capsules by an exact overlap test (registered likewise).
+    TriggerOverlapAlgorithm::CreateFunc triggerPairs;
     PooledDispatcher dispatcher{&config};
     LayeredBroadphase broadphase;
     PooledSolver solver;
@@ -172,8 +181,10 @@ struct WorldImpl {
     // Scratch of the step's bookkeeping, kept so that its memory is reused: a steady step
     // allocates nothing.
     std::vector<RawPoint> points;
-    std::vector<Touch> touches;       // report order
-    std::vector<uint32_t> touchOrder; // indices into touches, by key
+    std::vector<Touch> touches;         // report order
+    std::vector<uint32_t> touchOrder;   // indices into touches, in report order
+    std::vector<PointKey> pointOrder;   // the points by pair
+    std::vector<uint32_t> touchAtPoint; // the touch whose first point is at each place
     std::vector<ContactPoint> contactPool;
     std::vector<PairState> nextPairs;
     std::vector<Event> events;

@@ -4,8 +4,12 @@
 #include "RenderTexture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace engine {
 
@@ -158,7 +162,7 @@ void Rasterize(ScreenVertex a, ScreenVertex b, ScreenVertex c, bool doubleSided,
 /// pixel off (float steps of positions in the hundreds, 256 pixels a unit), and sampling there
 /// would blur and shift the canvas a little at every redraw, so that the kept paint smears
 /// along the course. Corners within a thirty-second of a pixel count as laid texel for pixel.
-bool CompositorCopiesTexels(const std::vector<ScreenVertex>& sv, const Mesh& mesh, const Surface& s,
+bool CompositorCopiesTexels(const ScreenVertex* sv, size_t vertexCount, const Mesh& mesh, const Surface& s,
                             bool doubleSided, const RenderTexture& rt) {
     const Texture* texture = s.texture;
     if (s.blended || !texture || texture == &rt || texture->width() != rt.width() ||
@@ -168,14 +172,15 @@ bool CompositorCopiesTexels(const std::vector<ScreenVertex>& sv, const Mesh& mes
         s.scale != 1.0f)
         return false;
     const auto& t = mesh.triangles();
-    if (sv.size() != 4 || t.size() != 6) return false;
+    if (vertexCount != 4 || t.size() != 6) return false;
     for (const Color& c : mesh.colors())
         if (!(c == Color::White())) return false;
     // Each corner of the texture on the same corner of the target.
     const float w = static_cast<float>(rt.width()), h = static_cast<float>(rt.height());
     constexpr float Tolerance = 1.0f / 32.0f; // pixels
     int corners = 0;
-    for (const ScreenVertex& v : sv) {
+    for (size_t i = 0; i < vertexCount; ++i) {
+        const ScreenVertex& v = sv[i];
         if ((v.uv.x != 0.0f && v.uv.x != 1.0f) || (v.uv.y != 0.0f && v.uv.y != 1.0f)) return false;
         if (std::fabs(v.x - v.uv.x * w) > Tolerance || std::fabs(v.y - v.uv.y * h) > Tolerance) return false;
         corners |= 1 << (static_cast<int>(v.uv.x) + 2 * static_cast<int>(v.uv.y));
@@ -200,57 +205,212 @@ bool CompositorCopiesTexels(const std::vector<ScreenVertex>& sv, const Mesh& mes
     return shared == 2 && sharedUv[0].x != sharedUv[1].x && sharedUv[0].y != sharedUv[1].y;
 }
 
+/// The surface of an item's material, as the compositor reads it; false for an item it skips
+/// (a brush scaled to nothing).
+bool CompositorSurfaceOf(const Material& m, Surface& s) {
+    float scale = m.brushScale();
+    if (!(scale > 1e-4f)) return false;
+    s = Surface{};
+    s.texture = m.mainTexture().get();
+    s.tint = m.color();
+    s.tiling = m.mainTextureScale();
+    s.offset = m.mainTextureOffset();
+    s.scale = scale;
+    s.blended = m.blended();
+    if (s.blended && s.texture && std::isfinite(s.tint.r) && std::isfinite(s.tint.g) &&
+        std::isfinite(s.tint.b) && std::isfinite(s.tint.a)) {
+        s.skipsTransparent = true;
+        s.visible = s.texture->VisibleTexels();
+        const Texture& tex = *s.texture;
+        const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+        if (tex.wrapMode == TextureWrap::Clamp && !s.visible.empty() && s.visible.x0 > 0 &&
+            s.visible.y0 > 0 && s.visible.x1 < tex.width() - 1 && s.visible.y1 < tex.height() - 1) {
+            // A sample reads columns floor(u·w − ½) and the next: below (x0 − 1)/w or above
+            // (x1 + 2)/w it stays clear of the visible columns by half a texel or more.
+            s.bounded = true;
+            s.visibleLo = {static_cast<float>(s.visible.x0 - 1) / tw,
+                           static_cast<float>(s.visible.y0 - 1) / th};
+            s.visibleHi = {static_cast<float>(s.visible.x1 + 2) / tw,
+                           static_cast<float>(s.visible.y1 + 2) / th};
+        }
+    }
+    return true;
+}
+
+/// The mesh's corners on the target, in pixels.
+void CompositorScreenVertices(const Mesh& mesh, const glm::mat4& mvp, float w, float h, ScreenVertex* sv) {
+    for (size_t i = 0; i < mesh.vertices().size(); ++i) {
+        glm::vec4 clip = mvp * glm::vec4(ToGlm(mesh.vertices()[i]), 1.0f);
+        float iw = clip.w != 0.0f ? 1.0f / clip.w : 0.0f;
+        sv[i].x = (clip.x * iw + 1.0f) * 0.5f * w;
+        sv[i].y = (clip.y * iw + 1.0f) * 0.5f * h;
+        sv[i].uv = mesh.uv().empty() ? Vec2{0, 0} : mesh.uv()[i];
+        sv[i].color = mesh.colors().empty() ? Color::White() : mesh.colors()[i];
+    }
+}
+
+/// One item of a kept draw: all the drawing reads, taken when the view was drawn.
+struct KeptItem {
+    Surface surface;
+    std::shared_ptr<const Texture> texture; // kept alive for surface.texture
+    std::array<ScreenVertex, 4> corners;
+    std::array<int, 6> triangles;
+    size_t triangleCount = 0;
+    bool doubleSided = false;
+    bool copies = false; // a redraw of its texture, texel for pixel
+};
+
+/// A view kept to be laid down when its target is read.
+struct KeptDraw {
+    static constexpr size_t MaxItems = 4;
+    const Texture* target = nullptr;
+    Color background;
+    std::array<KeptItem, MaxItems> items;
+    size_t count = 0;
+};
+
+/// Room for the kept draws of a few targets (a paint rig each); beyond it views draw at once.
+/// Never destroyed: a texture let go at exit finds it still there.
+std::array<KeptDraw, 8>& CompositorKept() {
+    alignas(std::array<KeptDraw, 8>) static unsigned char storage[sizeof(std::array<KeptDraw, 8>)];
+    static auto* kept = new (storage) std::array<KeptDraw, 8>();
+    return *kept;
+}
+
+KeptDraw* CompositorKeptInto(const Texture& target) {
+    for (KeptDraw& k : CompositorKept())
+        if (k.target == &target) return &k;
+    return nullptr;
+}
+
 } // namespace
+
+void CpuCompositor::ReleaseKept(void* kept) {
+    // Its textures are no longer waited on.
+    KeptDraw& k = *static_cast<KeptDraw*>(kept);
+    for (size_t i = 0; i < k.count; ++i) {
+        KeptItem& item = k.items[i];
+        if (item.texture) --item.texture->_pendingReaders;
+        item.texture.reset();
+    }
+    k.count = 0;
+    k.target->_drawPending = false;
+    k.target = nullptr;
+}
+
+void CpuCompositor::RunPending(const Texture& target) {
+    KeptDraw* k = CompositorKeptInto(target);
+    if (!k) {
+        target._drawPending = false;
+        return;
+    }
+    // Laid down as drawing at once would have: the clear, then the items in order. The draw
+    // is let go first, so that the target's own reads and writes below see no waiting draw.
+    std::array<KeptItem, KeptDraw::MaxItems> items;
+    const size_t count = k->count;
+    for (size_t i = 0; i < count; ++i)
+        items[i] = k->items[i];
+    const Color background = k->background;
+    ReleaseKept(k);
+    auto& rt = const_cast<Texture&>(target);
+    // A first item that copies its texture over every pixel leaves nothing of the clear.
+    if (count == 0 || !items[0].copies) rt.Fill(background);
+    for (size_t n = 0; n < count; ++n) {
+        const KeptItem& item = items[n];
+        if (item.copies) {
+            std::copy(item.texture->data(0).begin(), item.texture->data(0).end(), rt.mutableData().begin());
+            continue;
+        }
+        for (size_t i = 0; i + 2 < item.triangleCount; i += 3)
+            Rasterize(item.corners[static_cast<size_t>(item.triangles[i])],
+                      item.corners[static_cast<size_t>(item.triangles[i + 1])],
+                      item.corners[static_cast<size_t>(item.triangles[i + 2])], item.doubleSided,
+                      item.surface, static_cast<RenderTexture&>(rt));
+    }
+}
+
+void CpuCompositor::DropPending(const Texture& target) {
+    if (KeptDraw* k = CompositorKeptInto(target))
+        ReleaseKept(k);
+    else
+        target._drawPending = false;
+}
+
+void CpuCompositor::RunPendingReading(const Texture& texture) {
+    for (KeptDraw& k : CompositorKept()) {
+        if (!k.target) continue;
+        bool reads = false;
+        for (size_t i = 0; i < k.count; ++i)
+            reads = reads || k.items[i].texture.get() == &texture;
+        if (reads) RunPending(*k.target);
+    }
+}
 
 void CpuCompositor::Render(const Camera& camera, const DrawItem* items, size_t count) {
     RenderTexture& rt = *camera.targetTexture();
     rt.Create();
-    if (camera.clearFlags == CameraClearFlags::SolidColor) rt.Fill(camera.backgroundColor);
     const float w = static_cast<float>(rt.width()), h = static_cast<float>(rt.height());
     glm::mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+
+    // A clearing view of a few quads, reading textures other than its target, is kept.
+    bool keep = camera.clearFlags == CameraClearFlags::SolidColor && count <= KeptDraw::MaxItems;
+    for (size_t n = 0; n < count && keep; ++n) {
+        const Mesh& mesh = *items[n].mesh;
+        const Texture* texture = items[n].material->mainTexture().get();
+        keep = mesh.vertices().size() <= 4 && mesh.triangles().size() <= 6 && texture != &rt;
+        // What it reads is drawn first: a kept draw reads no texture that waits itself.
+        if (keep && texture) texture->FetchFromDevice();
+    }
+    KeptDraw* kept = keep ? CompositorKeptInto(rt) : nullptr;
+    if (keep && !kept)
+        for (KeptDraw& k : CompositorKept())
+            if (!k.target) {
+                kept = &k;
+                break;
+            }
+    if (kept) {
+        // A new view into the target: draws waiting to read the old texels go first; a kept
+        // draw of its own is cleared away unread.
+        rt.BeforeWrite();
+        if (kept->target) ReleaseKept(kept);
+        kept->target = &rt;
+        kept->background = camera.backgroundColor;
+        std::array<ScreenVertex, 4> corners;
+        for (size_t n = 0; n < count; ++n) {
+            const DrawItem& item = items[n];
+            KeptItem& k = kept->items[kept->count];
+            if (!CompositorSurfaceOf(*item.material, k.surface)) continue;
+            const Mesh& mesh = *item.mesh;
+            CompositorScreenVertices(mesh, viewProj * item.model, w, h, corners.data());
+            k.copies = CompositorCopiesTexels(corners.data(), mesh.vertices().size(), mesh, k.surface,
+                                              item.doubleSided, rt);
+            k.corners = corners;
+            k.triangleCount = mesh.triangles().size();
+            for (size_t i = 0; i < k.triangleCount; ++i) {
+                const int t = mesh.triangles()[i];
+                k.triangles[i] = t >= 0 && size_t(t) < mesh.vertices().size() ? t : 0;
+            }
+            k.doubleSided = item.doubleSided;
+            k.texture = item.material->mainTexture();
+            if (k.texture) ++k.texture->_pendingReaders;
+            ++kept->count;
+        }
+        rt._drawPending = true;
+        rt.MarkRendered();
+        return;
+    }
+
+    if (camera.clearFlags == CameraClearFlags::SolidColor) rt.Fill(camera.backgroundColor);
     // Kept between calls so that a steady frame reuses its memory; drawing is single-threaded.
     static std::vector<ScreenVertex> sv;
     for (size_t n = 0; n < count; ++n) {
         const DrawItem& item = items[n];
-        const Material& m = *item.material;
-        float scale = m.brushScale();
-        if (!(scale > 1e-4f)) continue;
         Surface s;
-        s.texture = m.mainTexture().get();
-        s.tint = m.color();
-        s.tiling = m.mainTextureScale();
-        s.offset = m.mainTextureOffset();
-        s.scale = scale;
-        s.blended = m.blended();
-        if (s.blended && s.texture && std::isfinite(s.tint.r) && std::isfinite(s.tint.g) &&
-            std::isfinite(s.tint.b) && std::isfinite(s.tint.a)) {
-            s.skipsTransparent = true;
-            s.visible = s.texture->VisibleTexels();
-            const Texture& tex = *s.texture;
-            const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
-            if (tex.wrapMode == TextureWrap::Clamp && !s.visible.empty() && s.visible.x0 > 0 &&
-                s.visible.y0 > 0 && s.visible.x1 < tex.width() - 1 && s.visible.y1 < tex.height() - 1) {
-                // A sample reads columns floor(u·w − ½) and the next: below (x0 − 1)/w or above
-                // (x1 + 2)/w it stays clear of the visible columns by half a texel or more.
-                s.bounded = true;
-                s.visibleLo = {static_cast<float>(s.visible.x0 - 1) / tw,
-                               static_cast<float>(s.visible.y0 - 1) / th};
-                s.visibleHi = {static_cast<float>(s.visible.x1 + 2) / tw,
-                               static_cast<float>(s.visible.y1 + 2) / th};
-            }
-        }
+        if (!CompositorSurfaceOf(*item.material, s)) continue;
         const Mesh& mesh = *item.mesh;
-        glm::mat4 mvp = viewProj * item.model;
         sv.resize(mesh.vertices().size());
-        for (size_t i = 0; i < sv.size(); ++i) {
-            glm::vec4 clip = mvp * glm::vec4(ToGlm(mesh.vertices()[i]), 1.0f);
-            float iw = clip.w != 0.0f ? 1.0f / clip.w : 0.0f;
-            sv[i].x = (clip.x * iw + 1.0f) * 0.5f * w;
-            sv[i].y = (clip.y * iw + 1.0f) * 0.5f * h;
-            sv[i].uv = mesh.uv().empty() ? Vec2{0, 0} : mesh.uv()[i];
-            sv[i].color = mesh.colors().empty() ? Color::White() : mesh.colors()[i];
-        }
-        if (CompositorCopiesTexels(sv, mesh, s, item.doubleSided, rt)) {
+        CompositorScreenVertices(mesh, viewProj * item.model, w, h, sv.data());
+        if (CompositorCopiesTexels(sv.data(), sv.size(), mesh, s, item.doubleSided, rt)) {
             std::copy(s.texture->data(0).begin(), s.texture->data(0).end(), rt.mutableData().begin());
             continue;
         }

@@ -1,5 +1,7 @@
 #include "Texture.h"
 
+#include "CpuCompositor.h"
+
 #include "IRenderDevice.h"
 #include "RenderTexture.h"
 #include "core/EngineContext.h"
@@ -77,6 +79,22 @@ Texture::Texture(int width, int height, bool mipChain) {
     Resize(width, height, mipChain);
 }
 
+Texture::~Texture() {
+    if (_drawPending) DropPendingDraw();
+}
+
+void Texture::RunPendingDraw() const {
+    CpuCompositor::RunPending(*this);
+}
+
+void Texture::DropPendingDraw() const {
+    CpuCompositor::DropPending(*this);
+}
+
+void Texture::RunDrawsReading() const {
+    CpuCompositor::RunPendingReading(*this);
+}
+
 void Texture::MarkDrawnOnDevice() {
     _drawnOnDevice = true;
     if (!_lifetime) _lifetime = std::make_shared<char>(0);
@@ -93,6 +111,8 @@ void Texture::FetchFromDeviceNow() const {
 }
 
 void Texture::Resize(int width, int height, bool mipChain) {
+    BeforeWrite();
+    if (_drawPending) DropPendingDraw();
     _drawnOnDevice = false;
     _width = std::max(1, width);
     _height = std::max(1, height);
@@ -124,6 +144,7 @@ Color Texture::TexelAt(int x, int y) const {
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
     FetchFromDevice();
+    BeforeWrite();
     _drawnOnDevice = false;
     StoreTexel(&_mips[0][(static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * 4],
                c);
@@ -240,6 +261,7 @@ bool Texture::ReadPixels(int x, int y, int width, int height, int destX, int des
         x = y = 0;
     }
     FetchFromDevice();
+    BeforeWrite();
     _drawnOnDevice = false;
     for (int row = 0; row < height; ++row) {
         const uint8_t* from =

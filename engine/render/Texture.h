@@ -47,14 +47,18 @@ public:
     }
     std::vector<uint8_t>& mutableData() {
         FetchFromDevice();
+        BeforeWrite();
         return _mips[0];
     }
     /// Level 0 for a caller that writes every texel: the device's newer texels are dropped,
-    /// not fetched.
+    /// not fetched, and a draw of the CPU compositor still waiting to be laid down is dropped.
     std::vector<uint8_t>& OverwriteData() {
+        BeforeWrite();
         _drawnOnDevice = false;
+        if (_drawPending) DropPendingDraw();
         return _mips[0];
     }
+    ~Texture() override;
 
     /// For GPU devices, after they drew or copied into this texture (all of its levels): the
     /// newest texels are the device's until the CPU overwrites them. Apply then has nothing to
@@ -115,11 +119,22 @@ protected:
     void BuildMips();
 
 private:
-    /// Brings the device's newer texels to the CPU (rebuilding the mips) when it has them.
+    friend class CpuCompositor;
+
+    /// Brings the device's newer texels to the CPU (rebuilding the mips) when it has them, and
+    /// lays down a draw of the CPU compositor that waits for them.
     void FetchFromDevice() const {
         if (_drawnOnDevice) FetchFromDeviceNow();
+        if (_drawPending) RunPendingDraw();
     }
     void FetchFromDeviceNow() const;
+    /// Before the CPU changes texels: draws waiting to read them are laid down first.
+    void BeforeWrite() const {
+        if (_pendingReaders > 0) RunDrawsReading();
+    }
+    void RunPendingDraw() const;
+    void DropPendingDraw() const;
+    void RunDrawsReading() const;
     /// A texel of level 0 as the CPU holds it, clamped to the edges.
     Color TexelAt(int x, int y) const;
 
@@ -127,6 +142,10 @@ private:
     // Mutable: a const read may first fetch the device's newer texels.
     mutable std::vector<std::vector<uint8_t>> _mips;
     mutable bool _drawnOnDevice = false;
+    // The CPU compositor's waiting draws (CpuCompositor.h): one into this texture, and how
+    // many read it.
+    mutable bool _drawPending = false;
+    mutable int _pendingReaders = 0;
     std::shared_ptr<const void> _lifetime; // made on the first MarkDrawnOnDevice
     // Content masks only: kept until OnLoaded builds the texels.
     int _maskWidth = 0, _maskHeight = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -312,5 +313,77 @@ TEST_F(CompositorTest, ACanvasRedrawnFarFromTheOriginKeepsItsBytesWhileAShiftedO
             }
         EXPECT_EQ(wrong, 0);
         EXPECT_GT(moved, 0);
+    }
+}
+
+// Without a GPU a clearing view is laid down when its target is read; a read must still see
+// what the view showed when it was drawn, whatever changed since.
+TEST_F(CompositorTest, ATargetReadLaterShowsItsViewAsDrawn) {
+    struct Case {
+        const char* name;
+        // After the frame that drew the picture: what changes; what the target then shows
+        // (true: the picture as it was drawn; false: `other`).
+        void (*change)(Texture& picture, Material& material, RenderTexture& target,
+                       std::shared_ptr<Texture>& held, const std::shared_ptr<Texture>& other);
+        bool showsPicture;
+        bool drawAgain;
+    };
+    const Case cases[] = {
+        {"the picture changes a texel",
+         [](Texture& p, Material&, RenderTexture&, std::shared_ptr<Texture>&,
+            const std::shared_ptr<Texture>&) { p.SetPixel(3, 3, Color::Red()); },
+         true, false},
+        {"the picture is written whole",
+         [](Texture& p, Material&, RenderTexture&, std::shared_ptr<Texture>&,
+            const std::shared_ptr<Texture>&) { p.Fill(Color::Black()); },
+         true, false},
+        {"the picture's bytes are changed in place",
+         [](Texture& p, Material&, RenderTexture&, std::shared_ptr<Texture>&,
+            const std::shared_ptr<Texture>&) { p.mutableData()[0] ^= 0xFF; },
+         true, false},
+        {"the picture takes pixels from another target",
+         [](Texture& p, Material&, RenderTexture&, std::shared_ptr<Texture>&,
+            const std::shared_ptr<Texture>&) {
+             RenderTexture other(Size, Size);
+             other.Create();
+             other.Fill(Color::Blue());
+             RenderTexture::SetActive(&other);
+             p.ReadPixels(0, 0, 8, 8, 0, 0);
+             RenderTexture::SetActive(nullptr);
+         },
+         true, false},
+        {"the material shows another texture and the picture is let go",
+         [](Texture&, Material& m, RenderTexture&, std::shared_ptr<Texture>& held,
+            const std::shared_ptr<Texture>& other) {
+             m.SetMainTexture(other);
+             held.reset();
+         },
+         true, false},
+        {"the material shows another texture, drawn again",
+         [](Texture&, Material& m, RenderTexture&, std::shared_ptr<Texture>&,
+            const std::shared_ptr<Texture>& other) { m.SetMainTexture(other); },
+         false, true},
+        {"the target is written whole",
+         [](Texture&, Material&, RenderTexture& t, std::shared_ptr<Texture>&,
+            const std::shared_ptr<Texture>& other) { t.SetPixels(other->GetPixels()); },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->ResetScene();
+        target = std::make_shared<RenderTexture>(Size, Size);
+        BuildRig();
+        std::shared_ptr<Texture> picture = CompositorNoise(Size);
+        auto other = std::make_shared<Texture>(Size, Size, false);
+        other->Fill({0.2f, 0.4f, 0.6f, 1.0f});
+        auto m = std::make_shared<Material>(ShaderKind::Unlit);
+        m->SetMainTexture(picture);
+        AddQuad("Picture", m);
+        const std::vector<uint8_t> drawn = picture->data(0);
+        Step();
+        Texture& p = *picture;
+        c.change(p, *m, *target, picture, other);
+        if (c.drawAgain) Step();
+        EXPECT_TRUE(target->data(0) == (c.showsPicture ? drawn : other->data(0)));
     }
 }
