@@ -72,6 +72,27 @@ protected:
         return px.size() < 4 ? Color(-1, -1, -1, -1) : LoadTexel(px.data());
     }
 
+    // The lowered frame drawn onto the output covers all of it, edge to edge, upright and in place,
+    // at render sizes that divide the output's evenly and unevenly.
+    void ExpectLoweredFramesCoverTheOutput(GlApi api) {
+        Open(api);
+        camera->backgroundColor = Color::Green();
+        Add("Red", "Builtin/Quad", Make(ShaderKind::Unlit, Color::Red()), {1.5f, 1.0f, 0}, {}, 1.2f);
+        struct Case {
+            int width, height;
+        };
+        for (Case c : {Case{32, 32}, Case{21, 21}, Case{50, 50}}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+            Screen::SetRenderResolution(c.width, c.height);
+            Step();
+            const std::pair<int, int> background[] = {{0, 0}, {63, 0}, {0, 63}, {63, 63}, {10, 10}, {48, 20}};
+            for (auto [x, y] : background)
+                ExpectColor(Pixel(x, y), Color::Green());
+            ExpectColor(Pixel(48, 43), Color::Red(), 0.08f);
+        }
+        Screen::RestoreRenderResolution();
+    }
+
     std::unique_ptr<OffscreenContext> context;
     std::unique_ptr<GlRenderDevice> device;
     Camera* camera = nullptr;
@@ -261,6 +282,14 @@ TEST_F(OffscreenRenderTest, LoweredRenderResolutionStillFillsTheOutput) {
     ExpectColor(Pixel(48, 43), Color::Red(), 0.08f);
     ExpectColor(Pixel(10, 10), Color::Black());
     Screen::RestoreRenderResolution();
+}
+
+TEST_F(OffscreenRenderTest, LoweredFramesCoverTheWholeOutput) {
+    ExpectLoweredFramesCoverTheOutput(GlApi::Desktop33);
+}
+
+TEST_F(OffscreenRenderTest, LoweredFramesCoverTheWholeOutputOnOpenGlEs3) {
+    ExpectLoweredFramesCoverTheOutput(GlApi::Es30);
 }
 
 TEST_F(OffscreenRenderTest, PerspectiveCameraIntoARenderTextureIsReadBack) {
