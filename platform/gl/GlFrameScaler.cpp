@@ -94,6 +94,9 @@ void GlFrameScaler::Draw(GLuint frame, GLuint output, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, frame);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    // Not left bound: drawing into the frame's framebuffer while a sampler holds its texture
+    // is a feedback loop, which WebGL refuses.
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
 }
 

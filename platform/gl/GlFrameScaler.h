@@ -20,8 +20,8 @@ public:
     GlFrameScaler& operator=(const GlFrameScaler&) = delete;
 
     /// Covers framebuffer `output` (`width` x `height` pixels) with `frame`, a colour texture
-    /// with linear filtering. Leaves depth testing, face culling and blending off and texture
-    /// unit 0 active.
+    /// with linear filtering. Leaves depth testing, face culling and blending off, texture
+    /// unit 0 active with no texture bound.
     void Draw(GLuint frame, GLuint output, int width, int height);
 
 private:
