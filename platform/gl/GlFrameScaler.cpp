@@ -75,15 +75,29 @@ std::unique_ptr<GlFrameScaler> GlFrameScaler::Create(bool gles, std::string& err
     glUseProgram(0);
     // A core profile draws only with a vertex array bound, even one without attributes.
     glGenVertexArrays(1, &s->_vao);
+    glGenSamplers(1, &s->_blocks);
+    glGenSamplers(1, &s->_linear);
+    for (GLuint sampler : {s->_blocks, s->_linear}) {
+        const GLint filter = sampler == s->_blocks ? GL_NEAREST : GL_LINEAR;
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     return s;
 }
 
 GlFrameScaler::~GlFrameScaler() {
+    if (_blocks) glDeleteSamplers(1, &_blocks);
+    if (_linear) glDeleteSamplers(1, &_linear);
     if (_vao) glDeleteVertexArrays(1, &_vao);
     if (_program) glDeleteProgram(_program);
 }
 
-void GlFrameScaler::Draw(GLuint frame, GLuint output, int width, int height) {
+void GlFrameScaler::Draw(GLuint frame, int frameWidth, int frameHeight, GLuint output, int width,
+                         int height) {
+    const bool wholeMultiple =
+        frameWidth > 0 && frameHeight > 0 && width % frameWidth == 0 && height % frameHeight == 0;
     glBindFramebuffer(GL_FRAMEBUFFER, output);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -93,7 +107,9 @@ void GlFrameScaler::Draw(GLuint frame, GLuint output, int width, int height) {
     glBindVertexArray(_vao);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, frame);
+    glBindSampler(0, wholeMultiple ? _blocks : _linear);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindSampler(0, 0);
     // Not left bound: drawing into the frame's framebuffer while a sampler holds its texture
     // is a feedback loop, which WebGL refuses.
     glBindTexture(GL_TEXTURE_2D, 0);

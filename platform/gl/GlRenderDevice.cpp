@@ -348,7 +348,7 @@ void GlRenderDevice::Render(const FrameDrawList& frame) {
         }
     }
 
-    if (!direct) _scaler->Draw(_scene.colorTexture(), _outputFbo, _outputWidth, _outputHeight);
+    if (!direct) _scaler->Draw(_scene.colorTexture(), rw, rh, _outputFbo, _outputWidth, _outputHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, _outputFbo);
     if (UiSystem* ui = scene.FindSystem<UiSystem>())
         _stats.drawCalls +=

@@ -12,6 +12,8 @@
 #include "render/MeshRenderer.h"
 #include "render/RenderSettings.h"
 
+#include <algorithm>
+
 using namespace engine;
 using platform::GlApi;
 using platform::GlRenderDevice;
@@ -73,7 +75,8 @@ protected:
     }
 
     // The lowered frame drawn onto the output covers all of it, edge to edge, upright and in place,
-    // at render sizes that divide the output's evenly and unevenly.
+    // at render sizes that divide the output's evenly and unevenly; where they divide it evenly,
+    // each frame pixel is a block of equal output pixels (no blur across the red quad's edges).
     void ExpectLoweredFramesCoverTheOutput(GlApi api) {
         Open(api);
         camera->backgroundColor = Color::Green();
@@ -81,7 +84,7 @@ protected:
         struct Case {
             int width, height;
         };
-        for (Case c : {Case{32, 32}, Case{21, 21}, Case{50, 50}}) {
+        for (Case c : {Case{32, 32}, Case{16, 16}, Case{21, 21}, Case{50, 50}}) {
             SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
             Screen::SetRenderResolution(c.width, c.height);
             Step();
@@ -89,6 +92,18 @@ protected:
             for (auto [x, y] : background)
                 ExpectColor(Pixel(x, y), Color::Green());
             ExpectColor(Pixel(48, 43), Color::Red(), 0.08f);
+            if (Size % c.width != 0) continue;
+            const int block = Size / c.width;
+            std::vector<uint8_t> px;
+            ASSERT_TRUE(device->ReadScreenPixels(0, 0, Size, Size, px));
+            int unlike = 0;
+            for (int y = 0; y < Size; ++y)
+                for (int x = 0; x < Size; ++x) {
+                    const size_t at = 4 * static_cast<size_t>(y * Size + x);
+                    const size_t corner = 4 * static_cast<size_t>((y - y % block) * Size + (x - x % block));
+                    unlike += !std::equal(px.begin() + at, px.begin() + at + 4, px.begin() + corner);
+                }
+            EXPECT_EQ(unlike, 0) << "output pixels that differ from their block's first";
         }
         Screen::RestoreRenderResolution();
     }
