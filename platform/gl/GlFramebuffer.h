@@ -1,5 +1,6 @@
 #pragma once
-// An offscreen framebuffer: an RGBA8 colour and a 24-bit depth renderbuffer of one size.
+// An offscreen framebuffer: an RGBA8 colour texture (linear filtering, clamped, no mips: it can
+// be drawn scaled onto another framebuffer) and a 24-bit depth renderbuffer of one size.
 // Needs the GL context it was made in to be current when it changes or goes away.
 #include "Gl.h"
 
@@ -19,6 +20,8 @@ public:
     void Release();
 
     GLuint id() const { return _fbo; }
+    /// The colour attachment, to sample from.
+    GLuint colorTexture() const { return _color; }
     int width() const { return _width; }
     int height() const { return _height; }
 

@@ -59,6 +59,8 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(std::string& error) {
     d->_ui = GlUiRenderer::Create(
         d->_gles, [device](const Texture* t) { return device->Upload(t); }, error);
     if (!d->_ui) return nullptr;
+    d->_scaler = GlFrameScaler::Create(d->_gles, error);
+    if (!d->_scaler) return nullptr;
     return d;
 }
 
@@ -346,12 +348,7 @@ void GlRenderDevice::Render(const FrameDrawList& frame) {
         }
     }
 
-    if (!direct) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.id());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _outputFbo);
-        glBlitFramebuffer(0, 0, rw, rh, 0, 0, _outputWidth, _outputHeight, GL_COLOR_BUFFER_BIT,
-                          rw == _outputWidth && rh == _outputHeight ? GL_NEAREST : GL_LINEAR);
-    }
+    if (!direct) _scaler->Draw(_scene.colorTexture(), rw, rh, _outputFbo, _outputWidth, _outputHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, _outputFbo);
     if (UiSystem* ui = scene.FindSystem<UiSystem>())
         _stats.drawCalls +=

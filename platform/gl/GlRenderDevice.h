@@ -8,6 +8,7 @@
 // front. Each draw uses the program variant with just the features of its material and mesh (built on first
 // use); instances are model matrices in one buffer that is kept and refilled every frame. Meshes and textures
 // are uploaded when changed.
+#include "GlFrameScaler.h"
 #include "GlFramebuffer.h"
 #include "GlParticleDrawer.h"
 #include "GlShaders.h"
@@ -133,6 +134,8 @@ private:
     FrameStats _stats;
     GlParticleDrawer _particles;       // after each camera's own draw
     std::unique_ptr<GlUiRenderer> _ui; // the UI over the finished frame
+    // The frame at a lowered render resolution, drawn scaled onto the output.
+    std::unique_ptr<GlFrameScaler> _scaler;
 };
 
 } // namespace platform

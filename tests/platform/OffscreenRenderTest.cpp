@@ -12,6 +12,8 @@
 #include "render/MeshRenderer.h"
 #include "render/RenderSettings.h"
 
+#include <algorithm>
+
 using namespace engine;
 using platform::GlApi;
 using platform::GlRenderDevice;
@@ -70,6 +72,40 @@ protected:
         std::vector<uint8_t> px;
         EXPECT_TRUE(device->ReadScreenPixels(x, y, 1, 1, px));
         return px.size() < 4 ? Color(-1, -1, -1, -1) : LoadTexel(px.data());
+    }
+
+    // The lowered frame drawn onto the output covers all of it, edge to edge, upright and in place,
+    // at render sizes that divide the output's evenly and unevenly; where they divide it evenly,
+    // each frame pixel is a block of equal output pixels (no blur across the red quad's edges).
+    void ExpectLoweredFramesCoverTheOutput(GlApi api) {
+        Open(api);
+        camera->backgroundColor = Color::Green();
+        Add("Red", "Builtin/Quad", Make(ShaderKind::Unlit, Color::Red()), {1.5f, 1.0f, 0}, {}, 1.2f);
+        struct Case {
+            int width, height;
+        };
+        for (Case c : {Case{32, 32}, Case{16, 16}, Case{21, 21}, Case{50, 50}}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+            Screen::SetRenderResolution(c.width, c.height);
+            Step();
+            const std::pair<int, int> background[] = {{0, 0}, {63, 0}, {0, 63}, {63, 63}, {10, 10}, {48, 20}};
+            for (auto [x, y] : background)
+                ExpectColor(Pixel(x, y), Color::Green());
+            ExpectColor(Pixel(48, 43), Color::Red(), 0.08f);
+            if (Size % c.width != 0) continue;
+            const int block = Size / c.width;
+            std::vector<uint8_t> px;
+            ASSERT_TRUE(device->ReadScreenPixels(0, 0, Size, Size, px));
+            int unlike = 0;
+            for (int y = 0; y < Size; ++y)
+                for (int x = 0; x < Size; ++x) {
+                    const size_t at = 4 * static_cast<size_t>(y * Size + x);
+                    const size_t corner = 4 * static_cast<size_t>((y - y % block) * Size + (x - x % block));
+                    unlike += !std::equal(px.begin() + at, px.begin() + at + 4, px.begin() + corner);
+                }
+            EXPECT_EQ(unlike, 0) << "output pixels that differ from their block's first";
+        }
+        Screen::RestoreRenderResolution();
     }
 
     std::unique_ptr<OffscreenContext> context;
@@ -261,6 +297,14 @@ TEST_F(OffscreenRenderTest, LoweredRenderResolutionStillFillsTheOutput) {
     ExpectColor(Pixel(48, 43), Color::Red(), 0.08f);
     ExpectColor(Pixel(10, 10), Color::Black());
     Screen::RestoreRenderResolution();
+}
+
+TEST_F(OffscreenRenderTest, LoweredFramesCoverTheWholeOutput) {
+    ExpectLoweredFramesCoverTheOutput(GlApi::Desktop33);
+}
+
+TEST_F(OffscreenRenderTest, LoweredFramesCoverTheWholeOutputOnOpenGlEs3) {
+    ExpectLoweredFramesCoverTheOutput(GlApi::Es30);
 }
 
 TEST_F(OffscreenRenderTest, PerspectiveCameraIntoARenderTextureIsReadBack) {

@@ -7,9 +7,9 @@
 // appears, and that the canvas shows a picture; that the 3D frame renders at the page's render
 // scale; that the big files arrive gzipped; and that the page, once visited, starts with the
 // browser offline and picks up a new build on the next load. Prints the time to the first frame,
-// the frame rate and the bytes the first load transferred. Then plays the page with touch drags,
-// saves a replay through the debug menu and replays the download with the native build: both
-// end on the same state hash.
+// the frame rate (with the time a frame spends in the game's code) and the bytes the first load
+// transferred. Then plays the page with touch drags, saves a replay through the debug menu and
+// replays the download with the native build: both end on the same state hash.
 //
 //   node browser_test.mjs SITE_DIR --native ROLLPAINT [--screenshot OUT.png] [--keep-replay OUT.rply]
 // (--keep-replay keeps the saved replay: how tests/data/replays/browser-drags-level1.rply is made)
@@ -278,6 +278,21 @@ async function main() {
       window.AudioContext = HeldUntilTouched;
       window.webkitAudioContext = HeldUntilTouched;
     });
+    // The time the browser spends in the game's animation-frame callback (its simulation and
+    // GL calls); the rest of a frame is the browser's own (WebGL's execution, compositing).
+    await page.addInitScript(() => {
+      const request = window.requestAnimationFrame.bind(window);
+      window.rollpaintFrameCode = { ms: 0, calls: 0 };
+      window.requestAnimationFrame = (callback) => request((t) => {
+        const start = performance.now();
+        try {
+          callback(t);
+        } finally {
+          window.rollpaintFrameCode.ms += performance.now() - start;
+          ++window.rollpaintFrameCode.calls;
+        }
+      });
+    });
     const errors = [];
     page.on("console", (m) => {
       if (m.type() === "error") errors.push(m.text());
@@ -325,11 +340,15 @@ async function main() {
     await page.setViewportSize({ width: CssWidth, height: CssHeight });
     await frames(page, 2);
 
-    // Frame rate over three seconds of real time.
-    const f0 = (await status(page)).frames, t0 = Date.now();
+    // Frame rate over three seconds of real time, and the share of a frame in the game's code.
+    const frameCode = () => page.evaluate(() => ({ ...window.rollpaintFrameCode }));
+    const f0 = (await status(page)).frames, t0 = Date.now(), c0 = await frameCode();
     await page.waitForTimeout(3000);
-    const f1 = (await status(page)).frames, fps = ((f1 - f0) * 1000) / (Date.now() - t0);
-    check(f1 - f0 >= 3, `frames advance: ${f1 - f0} in 3 s, ${fps.toFixed(1)} fps`);
+    const f1 = (await status(page)).frames, fps = ((f1 - f0) * 1000) / (Date.now() - t0), c1 = await frameCode();
+    const frameMs = 1000 / fps, codeMs = (c1.ms - c0.ms) / Math.max(1, c1.calls - c0.calls);
+    const frameSplit = `${frameMs.toFixed(1)} ms a frame, ${codeMs.toFixed(1)} ms of it in the game's code, ` +
+      `the 3D at ${(await status(page)).render.join("x")}`;
+    check(f1 - f0 >= 3, `frames advance: ${f1 - f0} in 3 s, ${fps.toFixed(1)} fps (${frameSplit})`);
 
 
     const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext
@@ -469,7 +488,7 @@ async function main() {
     await savedReplayPlaysNatively(browser, url, native, keepAt);
 
     console.log(`browser: first frame ${Math.round(firstFrameMs)} ms, ${fps.toFixed(1)} fps at ` +
-      `${CssWidth * PixelRatio}x${CssHeight * PixelRatio} (${await browser.version()}); ` +
+      `${CssWidth * PixelRatio}x${CssHeight * PixelRatio} (${frameSplit}; ${await browser.version()}); ` +
       `the first load sent ${(transferred / 1048576).toFixed(2)} MB`);
   } finally {
     await browser.close();
