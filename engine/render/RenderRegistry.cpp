@@ -4,8 +4,12 @@
 #include "Light.h"
 #include "LineRenderer.h"
 #include "MeshRenderer.h"
+#include "RenderRig.h"
 #include "RenderSettings.h"
+#include "core/IRig.h"
+#include "core/SceneObject.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -21,12 +25,81 @@ template <class T> T* RenderRegistry::Earliest(const SlotRegistry<Enabled<T>>& r
     return first ? first->item : nullptr;
 }
 
+RenderRegistry::~RenderRegistry() = default;
+
 void RenderRegistry::Add(MeshRenderer* renderer) {
     renderer->_enableOrder = ++_enabled;
     _meshRenderers.Add(renderer->_registrySlot, renderer);
+    // Placed at the next list build, once the objects made with it have their components.
+    renderer->_placing = true;
+    _placing.push_back(renderer);
 }
 void RenderRegistry::Remove(MeshRenderer* renderer) {
     _meshRenderers.Remove(renderer->_registrySlot);
+    if (renderer->_placing) {
+        renderer->_placing = false;
+        std::erase(_placing, renderer);
+    } else if (RenderRig* rig = renderer->_rig) {
+        rig->RemovePart(renderer);
+        renderer->_rig = nullptr;
+        _rigsEmptied = _rigsEmptied || rig->parts().empty();
+    } else if (renderer->_looseSlot.IsSet()) {
+        _loose.Remove(renderer->_looseSlot);
+        renderer->_looseSlot = SlotHandle();
+    }
+}
+
+void RenderRegistry::PlaceRenderers() {
+    if (_placing.empty()) return;
+    // The rig root found for each transform walked, so that a person's parts walk up once.
+    std::unordered_map<const Transform*, SceneObject*> rootOf;
+    for (MeshRenderer* r : _placing) {
+        r->_placing = false;
+        std::vector<const Transform*> walked;
+        SceneObject* root = nullptr;
+        for (const Transform* t = r->transform().parent(); t; t = t->parent()) {
+            auto known = rootOf.find(t);
+            if (known != rootOf.end()) {
+                root = known->second;
+                break;
+            }
+            walked.push_back(t);
+            if (t->sceneObject().GetComponent<IRig>()) {
+                root = &const_cast<Transform*>(t)->sceneObject();
+                break;
+            }
+        }
+        for (const Transform* t : walked)
+            rootOf[t] = root;
+        if (!root) {
+            _loose.Add(r->_looseSlot, r);
+            continue;
+        }
+        std::unique_ptr<RenderRig>& rig = _rigs[&root->transform()];
+        if (!rig || !rig->root()) {
+            // A root destroyed and another object made where it was: its rig is a new one.
+            if (rig) std::erase(_rigOrder, rig.get());
+            rig = std::make_unique<RenderRig>(*root);
+            _rigOrder.push_back(rig.get());
+        }
+        rig->AddPart(r);
+        r->_rig = rig.get();
+    }
+    _placing.clear();
+}
+
+void RenderRegistry::Unrig(MeshRenderer* renderer) {
+    renderer->_rig = nullptr;
+    _loose.Add(renderer->_looseSlot, renderer);
+    _rigsEmptied = true;
+}
+
+void RenderRegistry::DropEmptyRigs() {
+    if (!_rigsEmptied) return;
+    _rigsEmptied = false;
+    // In place, keeping the rigs' order.
+    std::erase_if(_rigOrder, [](const RenderRig* rig) { return rig->parts().empty(); });
+    std::erase_if(_rigs, [](const auto& entry) { return entry.second->parts().empty(); });
 }
 void RenderRegistry::Add(LineRenderer* renderer) {
     renderer->_enableOrder = ++_enabled;
