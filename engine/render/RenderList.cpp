@@ -213,7 +213,7 @@ void RenderList::CollectRigs(RenderRegistry& registry, const Camera& camera, con
             d.distance = Vec3::Distance({d.model[3][0], d.model[3][1], d.model[3][2]}, eye);
             if (b.count == 0) {
                 b.firstOrder = d.order;
-                _activeBatches.push_back(memo.batch);
+                _activeBatches.push_back(ActiveBatch{b.key, d.order, memo.batch});
             }
             ++b.count;
             _rigItems.push_back(d);
@@ -299,14 +299,13 @@ size_t RenderList::Append(const Scene& scene, const Camera& camera) {
     // The rigs' batches in key order (ties: the batch whose first part was enabled first), each
     // laid out as one run after the sorted items of the same key; then the parts go to their runs
     // in the order collected (rig after rig), so no part is sorted on its own.
-    std::sort(_activeBatches.begin(), _activeBatches.end(), [this](uint32_t a, uint32_t b) {
-        const RigBatch &x = _batches[a], &y = _batches[b];
+    std::sort(_activeBatches.begin(), _activeBatches.end(), [](const ActiveBatch& x, const ActiveBatch& y) {
         return x.key != y.key ? x.key < y.key : x.firstOrder < y.firstOrder;
     });
     _items.resize(first + _sort.size() + _rigItems.size());
     size_t at = first, next = 0;
-    for (uint32_t batch : _activeBatches) {
-        RigBatch& b = _batches[batch];
+    for (const ActiveBatch& active : _activeBatches) {
+        RigBatch& b = _batches[active.batch];
         for (; next < _sort.size() && _sort[next].key <= b.key; ++next)
             _items[at++] = _collected[_sort[next].index];
         b.cursor = at;
@@ -316,8 +315,8 @@ size_t RenderList::Append(const Scene& scene, const Camera& camera) {
         _items[at++] = _collected[_sort[next].index];
     for (size_t i = 0; i < _rigItems.size(); ++i)
         _items[_batches[_rigItemBatch[i]].cursor++] = _rigItems[i];
-    for (uint32_t batch : _activeBatches)
-        _batches[batch].count = 0;
+    for (const ActiveBatch& active : _activeBatches)
+        _batches[active.batch].count = 0;
     return first;
 }
 

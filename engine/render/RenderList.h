@@ -116,7 +116,12 @@ private:
     std::vector<uint32_t> _rigItemBatch; // the batch of each
     std::vector<RigBatch> _batches;      // kept between builds, found by mesh and material
     std::unordered_map<std::pair<const void*, const void*>, uint32_t, PairHash> _batchOf;
-    std::vector<uint32_t> _activeBatches; // those with parts in this camera's list
+    /// A batch with parts in this camera's list, with what orders it (sorted without reading it).
+    struct ActiveBatch {
+        uint64_t key = 0, firstOrder = 0;
+        uint32_t batch = 0;
+    };
+    std::vector<ActiveBatch> _activeBatches;
     uint64_t _batchEpoch = 1;             // bumped when the batches are dropped (memos then miss)
     std::vector<glm::mat4> _rigWorld;     // one rig's node matrices
     std::vector<float> _rigScratch;       // one rig's reach
