@@ -126,21 +126,53 @@ void RenderList::CollectLoose(const MeshRenderer& r, const Camera& camera, const
     _collected.push_back(d);
 }
 
+size_t RenderList::BatchSlot(const Mesh* mesh, const Material* material) const {
+    const auto a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mesh));
+    const auto b = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(material));
+    return static_cast<size_t>(((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full)) >> 20) &
+           (_batchSlots.size() - 1);
+}
+
+uint32_t RenderList::FindBatch(const Mesh* mesh, const Material* material) {
+    if ((_batches.size() + 1) * 2 > _batchSlots.size()) GrowBatchSlots(_batches.size() + 1);
+    for (size_t slot = BatchSlot(mesh, material);; slot = (slot + 1) & (_batchSlots.size() - 1)) {
+        const uint32_t held = _batchSlots[slot];
+        if (held == 0) {
+            RigBatch b;
+            b.mesh = mesh;
+            b.material = material;
+            _batches.push_back(b);
+            _batchSlots[slot] = static_cast<uint32_t>(_batches.size());
+            return static_cast<uint32_t>(_batches.size() - 1);
+        }
+        const RigBatch& b = _batches[held - 1];
+        if (b.mesh == mesh && b.material == material) return held - 1;
+    }
+}
+
+void RenderList::GrowBatchSlots(size_t batches) {
+    size_t size = 1024;
+    while (size < batches * 2)
+        size *= 2;
+    if (size <= _batchSlots.size()) return;
+    _batchSlots.assign(size, 0);
+    for (size_t i = 0; i < _batches.size(); ++i) {
+        size_t slot = BatchSlot(_batches[i].mesh, _batches[i].material);
+        while (_batchSlots[slot] != 0)
+            slot = (slot + 1) & (size - 1);
+        _batchSlots[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
 const RenderRig::BatchMemo& RenderList::RigPartMemo(RenderRig& rig, size_t part) {
     RenderRig::BatchMemo& memo = rig.memo(part);
     if (memo.list == this && memo.epoch == _batchEpoch && memo.changes == rig.partsChanged()) return memo;
     const MeshRenderer& r = *rig.parts()[part];
     const Mesh* mesh = r.mesh();
     const Material* material = r.drawnMaterial() ? r.drawnMaterial() : &DefaultMaterial();
-    auto [it, added] = _batchOf.try_emplace({mesh, material}, static_cast<uint32_t>(_batches.size()));
-    if (added) {
-        RigBatch b;
-        b.mesh = mesh;
-        b.material = material;
-        _batches.push_back(b);
-    }
+    const uint32_t batch = FindBatch(mesh, material);
     memo = RenderRig::BatchMemo{
-        this, _batchEpoch, rig.partsChanged(), mesh, material, RenderRegistry::EnableOrderOf(r), it->second};
+        this, _batchEpoch, rig.partsChanged(), mesh, material, RenderRegistry::EnableOrderOf(r), batch};
     return memo;
 }
 
@@ -236,7 +268,6 @@ size_t RenderList::Append(const Scene& scene, const Camera& camera) {
     RenderRegistry* registry = scene.FindSystem<RenderRegistry>();
     if (!registry) return first;
     _sawRegistry = true;
-    registry->PlaceRenderers();
     // Room for every renderer and a few parents each; grows with the scene only.
     const size_t wanted = (registry->looseRenderers().size() + registry->rigs().size() + 64) * 4;
     if (_world.size() < wanted) {
@@ -255,12 +286,17 @@ size_t RenderList::Append(const Scene& scene, const Camera& camera) {
         _rigItemBatch.reserve(most * 2);
     }
     if (_items.capacity() < first + most) _items.reserve((first + most) * 2);
-    // Batches of parts no rig draws any more are dropped now and then (their memos then miss).
-    if (_batches.size() > 4 * registry->rigs().size() + 1024) {
+    // Batches of parts no rig draws any more are dropped now and then (their memos then miss);
+    // room for as many is kept, so that new batches in play (a person with a material of their
+    // own coming into view) allocate nothing.
+    const size_t mostBatches = 4 * registry->rigs().size() + 1024;
+    if (_batches.size() > mostBatches) {
         _batches.clear();
-        _batchOf.clear();
+        std::fill(_batchSlots.begin(), _batchSlots.end(), 0u);
         ++_batchEpoch;
     }
+    if (_batches.capacity() < mostBatches + 1) _batches.reserve(mostBatches + 1);
+    GrowBatchSlots(mostBatches + 1);
     if (_activeBatches.capacity() < _batches.capacity()) _activeBatches.reserve(_batches.capacity());
     if (_visibleRigs.capacity() < registry->rigs().size()) _visibleRigs.reserve(registry->rigs().size() * 2);
     const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());

@@ -76,6 +76,11 @@ private:
     void CollectRigs(RenderRegistry& registry, const Camera& camera, const Frustum& frustum, Vec3 eye);
     /// What a rig part draws and its batch, from the part's memo or (when it misses) the part.
     const RenderRig::BatchMemo& RigPartMemo(RenderRig& rig, size_t part);
+    /// The batch of a mesh and material, made when there is none.
+    uint32_t FindBatch(const Mesh* mesh, const Material* material);
+    size_t BatchSlot(const Mesh* mesh, const Material* material) const;
+    /// Room in the slots for `batches` at half load.
+    void GrowBatchSlots(size_t batches);
 
     /// One slot of the kept world matrices: direct-mapped by transform address.
     struct WorldSlot {
@@ -106,16 +111,11 @@ private:
         RenderRig* rig;
         glm::mat4 rootWorld;
     };
-    struct PairHash {
-        size_t operator()(const std::pair<const void*, const void*>& p) const {
-            return std::hash<const void*>()(p.first) * 31u + std::hash<const void*>()(p.second);
-        }
-    };
     std::vector<DrawItem> _items, _collected;
     std::vector<DrawItem> _rigItems;     // this camera's rig parts, rig after rig
     std::vector<uint32_t> _rigItemBatch; // the batch of each
     std::vector<RigBatch> _batches;      // kept between builds, found by mesh and material
-    std::unordered_map<std::pair<const void*, const void*>, uint32_t, PairHash> _batchOf;
+    std::vector<uint32_t> _batchSlots;   // open addressing by mesh and material: batch + 1, 0 free
     /// A batch with parts in this camera's list, with what orders it (sorted without reading it).
     struct ActiveBatch {
         uint64_t key = 0, firstOrder = 0;

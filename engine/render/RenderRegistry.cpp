@@ -30,16 +30,11 @@ RenderRegistry::~RenderRegistry() = default;
 void RenderRegistry::Add(MeshRenderer* renderer) {
     renderer->_enableOrder = ++_enabled;
     _meshRenderers.Add(renderer->_registrySlot, renderer);
-    // Placed at the next list build, once the objects made with it have their components.
-    renderer->_placing = true;
-    _placing.push_back(renderer);
+    Place(renderer);
 }
 void RenderRegistry::Remove(MeshRenderer* renderer) {
     _meshRenderers.Remove(renderer->_registrySlot);
-    if (renderer->_placing) {
-        renderer->_placing = false;
-        std::erase(_placing, renderer);
-    } else if (RenderRig* rig = renderer->_rig) {
+    if (RenderRig* rig = renderer->_rig) {
         rig->RemovePart(renderer);
         renderer->_rig = nullptr;
         _rigsEmptied = _rigsEmptied || rig->parts().empty();
@@ -49,43 +44,29 @@ void RenderRegistry::Remove(MeshRenderer* renderer) {
     }
 }
 
-void RenderRegistry::PlaceRenderers() {
-    if (_placing.empty()) return;
-    // The rig root found for each transform walked, so that a person's parts walk up once.
-    std::unordered_map<const Transform*, SceneObject*> rootOf;
-    for (MeshRenderer* r : _placing) {
-        r->_placing = false;
-        std::vector<const Transform*> walked;
-        SceneObject* root = nullptr;
-        for (const Transform* t = r->transform().parent(); t; t = t->parent()) {
-            auto known = rootOf.find(t);
-            if (known != rootOf.end()) {
-                root = known->second;
-                break;
-            }
-            walked.push_back(t);
-            if (t->sceneObject().GetComponent<IRig>()) {
-                root = &const_cast<Transform*>(t)->sceneObject();
-                break;
-            }
-        }
-        for (const Transform* t : walked)
-            rootOf[t] = root;
-        if (!root) {
-            _loose.Add(r->_looseSlot, r);
-            continue;
-        }
-        std::unique_ptr<RenderRig>& rig = _rigs[&root->transform()];
-        if (!rig || !rig->root()) {
-            // A root destroyed and another object made where it was: its rig is a new one.
-            if (rig) std::erase(_rigOrder, rig.get());
-            rig = std::make_unique<RenderRig>(*root);
-            _rigOrder.push_back(rig.get());
-        }
-        rig->AddPart(r);
-        r->_rig = rig.get();
+void RenderRegistry::Place(MeshRenderer* r) {
+    // The nearest ancestor that roots a rig (a walk up the few parents, no buffer). Placed as it
+    // is enabled, so that a level's rigs are made and laid out as it is made, not in play.
+    SceneObject* root = nullptr;
+    for (Transform* t = r->transform().parent(); t && !root; t = t->parent())
+        if (t->sceneObject().GetComponent<IRig>()) root = &t->sceneObject();
+    if (!root) {
+        _loose.Add(r->_looseSlot, r);
+        return;
     }
-    _placing.clear();
+    std::unique_ptr<RenderRig>& rig = _rigs[&root->transform()];
+    if (!rig || !rig->root()) {
+        // A root destroyed and another object made where it was: its rig is a new one.
+        if (rig) std::erase(_rigOrder, rig.get());
+        rig = std::make_unique<RenderRig>(*root);
+        _rigOrder.push_back(rig.get());
+    }
+    rig->AddPart(r);
+    r->_rig = rig.get();
+    _strays.clear();
+    rig->Prepare(_strays);
+    for (MeshRenderer* stray : _strays)
+        Unrig(stray);
 }
 
 void RenderRegistry::Unrig(MeshRenderer* renderer) {

@@ -45,9 +45,8 @@ public:
     /// breaks ties by EnableOrderOf.
     const std::vector<MeshRenderer*>& meshRenderers() const { return _meshRenderers.items(); }
     const std::vector<LineRenderer*>& lineRenderers() const { return _lineRenderers.items(); }
-    /// The same renderers grouped for drawing (after PlaceRenderers): those below an IRig object
+    /// The same renderers grouped for drawing, as they are enabled: those below an IRig object
     /// are the parts of its rig, in rigs kept in the order they were made; the others are loose.
-    void PlaceRenderers();
     const std::vector<MeshRenderer*>& looseRenderers() const { return _loose.items(); }
     const std::vector<RenderRig*>& rigs() const { return _rigOrder; }
     /// Takes a renderer out of its rig (it is no longer below the rig's root) and draws it loose.
@@ -84,7 +83,8 @@ private:
     SlotRegistry<MeshRenderer*> _meshRenderers;
     SlotRegistry<LineRenderer*> _lineRenderers;
     SlotRegistry<MeshRenderer*> _loose;
-    std::vector<MeshRenderer*> _placing; // enabled since the last PlaceRenderers
+    void Place(MeshRenderer* renderer);
+    std::vector<MeshRenderer*> _strays; // of a rig laid out as a part joined it
     std::unordered_map<const Transform*, std::unique_ptr<RenderRig>> _rigs; // by root
     std::vector<RenderRig*> _rigOrder;
     bool _rigsEmptied = false;

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <cstdint>
 
 namespace engine {
 
@@ -87,34 +87,36 @@ void RenderRig::Layout(std::vector<MeshRenderer*>& strays) {
         _memos.clear();
         return;
     }
-    std::unordered_map<const Transform*, uint32_t> index;
+    // Kept buffers and a search of the few nodes, so that laying a rig out again (a part hidden,
+    // a material set in play) allocates nothing once the rig was laid out whole.
+    auto nodeOf = [this](const Transform* t) {
+        for (size_t n = 0; n < _nodes.size(); ++n)
+            if (_nodes[n].transform == t) return static_cast<uint32_t>(n);
+        return UINT32_MAX;
+    };
     _nodes.push_back(Node{root, 0});
     _nodeRefs.emplace_back(&root->sceneObject());
-    index[root] = 0;
-    std::vector<const Transform*> chain;
     size_t kept = 0;
     for (size_t i = 0; i < _parts.size(); ++i) {
         MeshRenderer* part = _parts[i];
-        chain.clear();
+        _chain.clear();
         const Transform* t = &part->transform();
-        while (t && !index.count(t)) {
-            chain.push_back(t);
+        uint32_t parent = UINT32_MAX;
+        while (t && (parent = nodeOf(t)) == UINT32_MAX) {
+            _chain.push_back(t);
             t = t->parent();
         }
         if (!t) { // no longer below the root
             strays.push_back(part);
             continue;
         }
-        uint32_t parent = index[t];
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            const Transform* node = *it;
+        for (auto it = _chain.rbegin(); it != _chain.rend(); ++it) {
             const auto here = static_cast<uint32_t>(_nodes.size());
-            index[node] = here;
-            _nodes.push_back(Node{node, parent});
+            _nodes.push_back(Node{*it, parent});
             parent = here;
-            _nodeRefs.emplace_back(&node->sceneObject());
+            _nodeRefs.emplace_back(&(*it)->sceneObject());
         }
-        const uint32_t node = index[&part->transform()];
+        const uint32_t node = parent;
         _parts[kept] = part;
         _memos[kept] = _memos[i];
         _partNode.push_back(node);
@@ -125,12 +127,13 @@ void RenderRig::Layout(std::vector<MeshRenderer*>& strays) {
     _memos.resize(kept);
     // Where a pose may put each bone (the rig's own answer), or where it stands when longer.
     const IRig* rig = root->sceneObject().GetComponent<IRig>();
-    std::vector<float> offset(_nodes.size(), 0.0f), scratch(2 * _nodes.size());
+    _layoutScratch.assign(3 * _nodes.size(), 0.0f);
+    float* offset = _layoutScratch.data() + 2 * _nodes.size();
     for (size_t i = 1; i < _nodes.size(); ++i) {
         const Transform& t = *_nodes[i].transform;
         offset[i] = std::max(t.localPosition().Magnitude(), rig ? rig->PosedOffset(t) : 0.0f);
     }
-    _poseReach = ChainReach(offset.data(), scratch.data());
+    _poseReach = ChainReach(offset, _layoutScratch.data());
     _seenReach = 0.0f;
 }
 

@@ -95,6 +95,8 @@ private:
     std::vector<Ref<SceneObject>> _nodeRefs; // to check the nodes once objects were destroyed
     std::vector<uint32_t> _partNode;
     std::vector<float> _partSize;
+    std::vector<const Transform*> _chain; // the layout's buffers
+    std::vector<float> _layoutScratch;
     float _poseReach = 0.0f, _seenReach = 0.0f;
     bool _stale = true;
     uint64_t _partsChanged = 0;

@@ -43,11 +43,10 @@ private:
     std::shared_ptr<Material> _ownMaterial;
     SlotHandle _registrySlot;  // where the scene's RenderRegistry keeps it, while enabled
     uint64_t _enableOrder = 0; // when it was enabled, for ties in drawing order
-    // A mesh renderer's place in the registry's grouping: waiting to be placed, drawn on its
-    // own (`_looseSlot`), or a part of a rig.
+    // A mesh renderer's place in the registry's grouping: drawn on its own (`_looseSlot`) or a
+    // part of a rig.
     SlotHandle _looseSlot;
     RenderRig* _rig = nullptr;
-    bool _placing = false;
 };
 
 } // namespace engine
