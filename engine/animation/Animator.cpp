@@ -314,6 +314,15 @@ void Animator::Pose(const LayerRun& run, PoseScratch& scratch) {
     }
 }
 
+float Animator::PosedOffset(const Transform& bone) const {
+    if (!EnsureReady()) return 0.0f;
+    Transform* const* bones = BoneTransforms();
+    const std::vector<AnimatedBone>& animated = _controller->bones();
+    for (size_t i = 0; i < animated.size(); ++i)
+        if (bones[i] == &bone) return animated[i].posedOffset;
+    return 0.0f;
+}
+
 // ---- state queries ----
 
 AnimatorStateInfo Animator::Info(const AnimatorState& s, double time) {

@@ -12,6 +12,7 @@
 // Sections: types · requests · state queries · internals.
 #include "AnimatorController.h"
 #include "core/Component.h"
+#include "core/IRig.h"
 #include "core/Ref.h"
 #include "core/SlotRegistry.h"
 
@@ -44,7 +45,7 @@ struct AnimatorClipInfo {
     float weight = 1.0f;
 };
 
-class Animator : public Component {
+class Animator : public Component, public IRig {
 public:
     /// The identifier of a state name or full path ("Base Layer.Idle1").
     static int StringToHash(std::string_view text) { return AnimatorController::StringToHash(text); }
@@ -73,6 +74,8 @@ public:
     /// animation phase calls it; the component's own per-frame Update() stays the empty one.
     using Component::Update;
     void Update(float deltaTime);
+    /// The longest local position its controller's clips key for `bone` (see IRig).
+    float PosedOffset(const Transform& bone) const override;
 
     // ---- state queries ----
 

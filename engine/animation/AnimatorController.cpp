@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "resources/ComponentRegistry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_set>
 
@@ -83,8 +84,13 @@ bool AnimatorController::Build(std::string& error) {
             }
             s.curveBones.clear();
             if (s.clip)
-                for (const BoneCurve& c : s.clip->curves())
-                    s.curveBones.push_back(BoneIndex(c, s.clip));
+                for (const BoneCurve& c : s.clip->curves()) {
+                    const int bone = BoneIndex(c, s.clip);
+                    s.curveBones.push_back(bone);
+                    for (Vec3 p : c.positions)
+                        _bones[static_cast<size_t>(bone)].posedOffset =
+                            std::max(_bones[static_cast<size_t>(bone)].posedOffset, p.Magnitude());
+                }
         }
         if (!l.defaultState.empty() && !FindState(static_cast<int>(li), l.defaultState)) {
             error = where + ": defaultState \"" + l.defaultState + "\" is not one of its states";

@@ -37,6 +37,7 @@ struct AnimatorState {
 struct AnimatedBone {
     std::string name;
     std::shared_ptr<AnimationClip> firstClip;
+    float posedOffset = 0.0f; // the longest local position a clip keys for it (0: none keys one)
 };
 
 struct AnimatorLayer {

@@ -9,7 +9,8 @@ namespace engine {
 class MeshFilter : public Component {
 public:
     const std::shared_ptr<Mesh>& mesh() const { return _mesh; }
-    void SetMesh(std::shared_ptr<Mesh> mesh) { _mesh = std::move(mesh); }
+    /// Tells the renderer beside it, whose rig keeps what it draws.
+    void SetMesh(std::shared_ptr<Mesh> mesh);
 
     static void DeclareFields(FieldList<MeshFilter>& f) { f.Add("mesh", &MeshFilter::_mesh); }
 

@@ -2,6 +2,7 @@
 
 #include "MeshFilter.h"
 #include "RenderRegistry.h"
+#include "core/EngineContext.h"
 #include "core/Scene.h"
 #include "resources/ComponentRegistry.h"
 
@@ -10,8 +11,15 @@ namespace engine {
 ROLLPAINT_COMPONENT(MeshRenderer)
 
 const Mesh* MeshRenderer::mesh() const {
-    const MeshFilter* f = GetComponent<MeshFilter>();
-    return f ? f->mesh().get() : nullptr;
+    const ObjectRegistry& objects = EngineContext::Current().objects;
+    const size_t among = sceneObject().components().size();
+    if (_filterIn != &objects || _filterAt != objects.destroyed || _filterAmong != among) {
+        _filter = GetComponent<MeshFilter>();
+        _filterIn = &objects;
+        _filterAt = objects.destroyed;
+        _filterAmong = among;
+    }
+    return _filter ? _filter->mesh().get() : nullptr;
 }
 
 void MeshRenderer::OnEnable() {

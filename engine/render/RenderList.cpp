@@ -4,6 +4,7 @@
 #include "MeshRenderer.h"
 #include "RenderMath.h"
 #include "RenderRegistry.h"
+#include "RenderRig.h"
 #include "core/Scene.h"
 
 #include <algorithm>
@@ -13,6 +14,9 @@
 namespace engine {
 
 namespace {
+/// Builds between two measures of a rig that is not drawn.
+constexpr uint64_t RigMeasureEvery = 8;
+
 /// Set in a line's tie-break order: lines draw after mesh renderers of the same rank.
 constexpr uint64_t LinesAfterMeshes = uint64_t(1) << 63;
 
@@ -27,15 +31,20 @@ uint64_t RenderListHash16(const void* p) {
 
 /// The queue in the top 16 bits; below it the material and mesh of an opaque item, or the
 /// distance of a blended one, farthest first (a non-negative float orders as its bits do).
+uint64_t RenderListOpaqueKey(int queue, const Material* material, const Mesh* mesh) {
+    return (static_cast<uint64_t>(std::clamp(queue, 0, 0xFFFF)) << 48) | (RenderListHash16(material) << 32) |
+           (RenderListHash16(mesh) << 16);
+}
+
 uint64_t RenderListSortKey(const DrawItem& d) {
-    const uint64_t queue = static_cast<uint64_t>(std::clamp(d.queue, 0, 0xFFFF)) << 48;
     if (d.queue > RenderQueue::TransparentBoundary) {
+        const uint64_t queue = static_cast<uint64_t>(std::clamp(d.queue, 0, 0xFFFF)) << 48;
         float distance = d.distance > 0.0f ? d.distance : 0.0f;
         uint32_t bits = 0;
         std::memcpy(&bits, &distance, sizeof bits);
         return queue | (static_cast<uint64_t>(~bits) << 16);
     }
-    return queue | (RenderListHash16(d.material) << 32) | (RenderListHash16(d.mesh) << 16);
+    return RenderListOpaqueKey(d.queue, d.material, d.mesh);
 }
 
 /// Largest length a unit vector takes under the matrix's upper 3 × 3 (at most, for culling).
@@ -52,15 +61,7 @@ const Material& RenderList::DefaultMaterial() {
 }
 
 bool RenderList::SphereInFrustum(const glm::mat4& vp, Vec3 center, float radius) {
-    // The six planes of clip space (w ± x, w ± y, w ± z) as rows of the matrix.
-    const glm::vec4 x(vp[0][0], vp[1][0], vp[2][0], vp[3][0]), y(vp[0][1], vp[1][1], vp[2][1], vp[3][1]),
-        z(vp[0][2], vp[1][2], vp[2][2], vp[3][2]), w(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
-    const glm::vec4 c(center.x, center.y, center.z, 1.0f);
-    for (const glm::vec4& plane : {w + x, w - x, w + y, w - y, w + z, w - z}) {
-        float length = glm::length(glm::vec3(plane));
-        if (glm::dot(plane, c) < -radius * length) return false;
-    }
-    return true;
+    return Frustum(vp).Meets(center, radius);
 }
 
 glm::mat4 RenderList::WorldMatrix(const Transform& t) {
@@ -89,14 +90,186 @@ void RenderList::End() {
         it = it->second.build == _build ? std::next(it) : _lineMeshes.erase(it);
 }
 
+RenderList::Frustum::Frustum(const glm::mat4& vp) {
+    const glm::vec4 x(vp[0][0], vp[1][0], vp[2][0], vp[3][0]), y(vp[0][1], vp[1][1], vp[2][1], vp[3][1]),
+        z(vp[0][2], vp[1][2], vp[2][2], vp[3][2]), w(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+    const glm::vec4 raw[6] = {w + x, w - x, w + y, w - y, w + z, w - z};
+    for (int i = 0; i < 6; ++i) {
+        float length = glm::length(glm::vec3(raw[i]));
+        planes[i] = length > 0.0f ? raw[i] / length : raw[i];
+    }
+}
+
+bool RenderList::Frustum::Meets(Vec3 center, float radius) const {
+    const glm::vec4 c(center.x, center.y, center.z, 1.0f);
+    for (const glm::vec4& plane : planes)
+        if (glm::dot(plane, c) < -radius) return false;
+    return true;
+}
+
+void RenderList::CollectLoose(const MeshRenderer& r, const Camera& camera, const Frustum& frustum, Vec3 eye) {
+    if (!r.enabled() || !camera.Sees(r.sceneObject())) return;
+    const Mesh* mesh = r.mesh();
+    if (!mesh || mesh->triangleCount() == 0) return;
+    DrawItem d;
+    d.model = WorldMatrix(r.transform());
+    const Bounds& b = mesh->bounds();
+    glm::vec4 c = d.model * glm::vec4(ToGlm(b.center), 1.0f);
+    const Vec3 center{c.x, c.y, c.z};
+    if (!frustum.Meets(center, b.extents.Magnitude() * RenderListMaxScale(d.model))) return;
+    d.renderer = &r;
+    d.mesh = mesh;
+    d.material = r.drawnMaterial() ? r.drawnMaterial() : &DefaultMaterial();
+    d.queue = d.material->renderQueue();
+    d.distance = Vec3::Distance(center, eye);
+    d.order = RenderRegistry::EnableOrderOf(r);
+    _collected.push_back(d);
+}
+
+size_t RenderList::BatchSlot(const Mesh* mesh, const Material* material) const {
+    const auto a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mesh));
+    const auto b = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(material));
+    return static_cast<size_t>(((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full)) >> 20) &
+           (_batchSlots.size() - 1);
+}
+
+uint32_t RenderList::FindBatch(const Mesh* mesh, const Material* material) {
+    if ((_batches.size() + 1) * 2 > _batchSlots.size()) GrowBatchSlots(_batches.size() + 1);
+    for (size_t slot = BatchSlot(mesh, material);; slot = (slot + 1) & (_batchSlots.size() - 1)) {
+        const uint32_t held = _batchSlots[slot];
+        if (held == 0) {
+            RigBatch b;
+            b.mesh = mesh;
+            b.material = material;
+            _batches.push_back(b);
+            _batchSlots[slot] = static_cast<uint32_t>(_batches.size());
+            return static_cast<uint32_t>(_batches.size() - 1);
+        }
+        const RigBatch& b = _batches[held - 1];
+        if (b.mesh == mesh && b.material == material) return held - 1;
+    }
+}
+
+void RenderList::GrowBatchSlots(size_t batches) {
+    size_t size = 1024;
+    while (size < batches * 2)
+        size *= 2;
+    if (size <= _batchSlots.size()) return;
+    _batchSlots.assign(size, 0);
+    for (size_t i = 0; i < _batches.size(); ++i) {
+        size_t slot = BatchSlot(_batches[i].mesh, _batches[i].material);
+        while (_batchSlots[slot] != 0)
+            slot = (slot + 1) & (size - 1);
+        _batchSlots[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+const RenderRig::BatchMemo& RenderList::RigPartMemo(RenderRig& rig, size_t part) {
+    RenderRig::BatchMemo& memo = rig.memo(part);
+    if (memo.list == this && memo.epoch == _batchEpoch && memo.changes == rig.partsChanged()) return memo;
+    const MeshRenderer& r = *rig.parts()[part];
+    const Mesh* mesh = r.mesh();
+    const Material* material = r.drawnMaterial() ? r.drawnMaterial() : &DefaultMaterial();
+    const uint32_t batch = FindBatch(mesh, material);
+    memo = RenderRig::BatchMemo{
+        this, _batchEpoch, rig.partsChanged(), mesh, material, RenderRegistry::EnableOrderOf(r), batch};
+    return memo;
+}
+
+void RenderList::CollectRigs(RenderRegistry& registry, const Camera& camera, const Frustum& frustum,
+                             Vec3 eye) {
+    _strays.clear();
+    _visibleRigs.clear();
+    ++_appends;
+    // First the rigs whose sphere meets the frustum.
+    const std::vector<RenderRig*>& rigs = registry.rigs();
+    for (size_t k = 0; k < rigs.size(); ++k) {
+        RenderRig* rig = rigs[k];
+        const Transform* root = rig->root();
+        if (!root || rig->parts().empty() || rig->stale()) {
+            if (!rig->Prepare(_strays)) continue; // a rig without a root gives its parts back
+            root = rig->root();
+        }
+        if (_rigScratch.size() < 3 * rig->nodeCount()) _rigScratch.resize(6 * rig->nodeCount());
+        // Each rig measures where its bones stand every few builds (staggered over the rigs), so
+        // that one moved by code out of view is held too; a drawn rig measures every build.
+        if ((_appends + k) % RigMeasureEvery == 0) rig->Measure(_rigScratch.data());
+        const glm::mat4 rootWorld = WorldMatrix(*root);
+        const Vec3 center{rootWorld[3][0], rootWorld[3][1], rootWorld[3][2]};
+        if (frustum.Meets(center, rig->reach() * RenderListMaxScale(rootWorld)))
+            _visibleRigs.push_back(VisibleRig{rig, rootWorld});
+    }
+    // Then their parts, each rig placed in one pass while a later one's transforms are fetched.
+    if (!_visibleRigs.empty()) _visibleRigs[0].rig->Prefetch();
+    if (_visibleRigs.size() > 1) _visibleRigs[1].rig->Prefetch();
+    // A camera that draws every layer needs no part's layer (nor its object) read.
+    const bool everyLayer = camera.cullingMask == -1;
+    for (size_t k = 0; k < _visibleRigs.size(); ++k) {
+        RenderRig& rig = *_visibleRigs[k].rig;
+        if (!rig.Prepare(_strays)) continue;
+        if (k + 2 < _visibleRigs.size()) _visibleRigs[k + 2].rig->Prefetch();
+        if (_rigWorld.size() < rig.nodeCount()) _rigWorld.resize(rig.nodeCount() * 2);
+        if (!rig.Pose(_visibleRigs[k].rootWorld, _rigWorld.data(), _rigScratch.data())) {
+            // A node has another parent: laid out again, parts no longer below the root leave.
+            rig.Restale();
+            if (!rig.Prepare(_strays)) continue;
+            if (_rigScratch.size() < 3 * rig.nodeCount()) _rigScratch.resize(6 * rig.nodeCount());
+            rig.Pose(_visibleRigs[k].rootWorld, _rigWorld.data(), _rigScratch.data());
+        }
+        const std::vector<MeshRenderer*>& parts = rig.parts();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const RenderRig::BatchMemo& memo = RigPartMemo(rig, i);
+            RigBatch& b = _batches[memo.batch];
+            if (b.seen != _appends) {
+                // Once per batch and camera: what its material and mesh say now.
+                b.seen = _appends;
+                b.empty = !b.mesh || b.mesh->triangleCount() == 0;
+                b.blended = b.material->renderQueue() > RenderQueue::TransparentBoundary;
+                b.key = RenderListOpaqueKey(b.material->renderQueue(), b.material, b.mesh);
+            }
+            if (b.empty || (!everyLayer && !camera.Sees(rig.partObject(i)))) continue;
+            DrawItem d;
+            d.renderer = parts[i];
+            d.mesh = b.mesh;
+            d.material = b.material;
+            d.queue = b.material->renderQueue();
+            d.model = _rigWorld[rig.partNode(i)];
+            d.order = memo.order;
+            if (b.blended) {
+                // Blended parts sort by distance with everything else that blends.
+                glm::vec4 c = d.model * glm::vec4(ToGlm(b.mesh->bounds().center), 1.0f);
+                d.distance = Vec3::Distance({c.x, c.y, c.z}, eye);
+                _collected.push_back(d);
+                continue;
+            }
+            d.distance = Vec3::Distance({d.model[3][0], d.model[3][1], d.model[3][2]}, eye);
+            if (b.count == 0) {
+                b.firstOrder = d.order;
+                _activeBatches.push_back(ActiveBatch{b.key, d.order, memo.batch});
+            }
+            ++b.count;
+            _rigItems.push_back(d);
+            _rigItemBatch.push_back(memo.batch);
+        }
+    }
+    for (MeshRenderer* stray : _strays) {
+        registry.Unrig(stray);
+        CollectLoose(*stray, camera, frustum, eye);
+    }
+    registry.DropEmptyRigs();
+}
+
 size_t RenderList::Append(const Scene& scene, const Camera& camera) {
     const size_t first = _items.size();
     _collected.clear();
+    _rigItems.clear();
+    _rigItemBatch.clear();
+    _activeBatches.clear();
     RenderRegistry* registry = scene.FindSystem<RenderRegistry>();
     if (!registry) return first;
     _sawRegistry = true;
     // Room for every renderer and a few parents each; grows with the scene only.
-    const size_t wanted = (registry->meshRenderers().size() + 64) * 4;
+    const size_t wanted = (registry->looseRenderers().size() + registry->rigs().size() + 64) * 4;
     if (_world.size() < wanted) {
         size_t size = 1024;
         while (size < wanted)
@@ -109,29 +282,28 @@ size_t RenderList::Append(const Scene& scene, const Camera& camera) {
     if (_collected.capacity() < most) {
         _collected.reserve(most * 2);
         _sort.reserve(most * 2);
+        _rigItems.reserve(most * 2);
+        _rigItemBatch.reserve(most * 2);
     }
     if (_items.capacity() < first + most) _items.reserve((first + most) * 2);
-    const glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-    Vec3 eye = camera.transform().position();
-    for (const MeshRenderer* r : registry->meshRenderers()) {
-        if (!r->enabled() || !camera.Sees(r->sceneObject())) continue;
-        const Mesh* mesh = r->mesh();
-        if (!mesh || mesh->triangleCount() == 0) continue;
-        DrawItem d;
-        d.model = WorldMatrix(r->transform());
-        const Bounds& b = mesh->bounds();
-        glm::vec4 c = d.model * glm::vec4(ToGlm(b.center), 1.0f);
-        const Vec3 center{c.x, c.y, c.z};
-        if (!SphereInFrustum(viewProjection, center, b.extents.Magnitude() * RenderListMaxScale(d.model)))
-            continue;
-        d.renderer = r;
-        d.mesh = mesh;
-        d.material = r->drawnMaterial() ? r->drawnMaterial() : &DefaultMaterial();
-        d.queue = d.material->renderQueue();
-        d.distance = Vec3::Distance(center, eye);
-        d.order = RenderRegistry::EnableOrderOf(*r);
-        _collected.push_back(d);
+    // Batches of parts no rig draws any more are dropped now and then (their memos then miss);
+    // room for as many is kept, so that new batches in play (a person with a material of their
+    // own coming into view) allocate nothing.
+    const size_t mostBatches = 4 * registry->rigs().size() + 1024;
+    if (_batches.size() > mostBatches) {
+        _batches.clear();
+        std::fill(_batchSlots.begin(), _batchSlots.end(), 0u);
+        ++_batchEpoch;
     }
+    if (_batches.capacity() < mostBatches + 1) _batches.reserve(mostBatches + 1);
+    GrowBatchSlots(mostBatches + 1);
+    if (_activeBatches.capacity() < _batches.capacity()) _activeBatches.reserve(_batches.capacity());
+    if (_visibleRigs.capacity() < registry->rigs().size()) _visibleRigs.reserve(registry->rigs().size() * 2);
+    const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
+    Vec3 eye = camera.transform().position();
+    for (const MeshRenderer* r : registry->looseRenderers())
+        CollectLoose(*r, camera, frustum, eye);
+    CollectRigs(*registry, camera, frustum, eye);
     for (const LineRenderer* r : registry->lineRenderers()) {
         // Every line of the scene keeps its mesh, also while this camera does not draw it, so
         // that cameras taking turns with one list do not remake (and re-upload) it.
@@ -142,7 +314,7 @@ size_t RenderList::Append(const Scene& scene, const Camera& camera) {
         r->BuildMesh(eye, *line.mesh);
         if (line.mesh->triangleCount() == 0) continue;
         const Bounds& b = line.mesh->bounds();
-        if (!SphereInFrustum(viewProjection, b.center, b.extents.Magnitude())) continue;
+        if (!frustum.Meets(b.center, b.extents.Magnitude())) continue;
         DrawItem d;
         d.renderer = r;
         d.mesh = line.mesh.get();
@@ -160,9 +332,27 @@ size_t RenderList::Append(const Scene& scene, const Camera& camera) {
     std::sort(_sort.begin(), _sort.end(), [](const SortEntry& a, const SortEntry& b) {
         return a.key != b.key ? a.key < b.key : a.order < b.order;
     });
-    _items.resize(first + _sort.size());
-    for (size_t i = 0; i < _sort.size(); ++i)
-        _items[first + i] = _collected[_sort[i].index];
+    // The rigs' batches in key order (ties: the batch whose first part was enabled first), each
+    // laid out as one run after the sorted items of the same key; then the parts go to their runs
+    // in the order collected (rig after rig), so no part is sorted on its own.
+    std::sort(_activeBatches.begin(), _activeBatches.end(), [](const ActiveBatch& x, const ActiveBatch& y) {
+        return x.key != y.key ? x.key < y.key : x.firstOrder < y.firstOrder;
+    });
+    _items.resize(first + _sort.size() + _rigItems.size());
+    size_t at = first, next = 0;
+    for (const ActiveBatch& active : _activeBatches) {
+        RigBatch& b = _batches[active.batch];
+        for (; next < _sort.size() && _sort[next].key <= b.key; ++next)
+            _items[at++] = _collected[_sort[next].index];
+        b.cursor = at;
+        at += b.count;
+    }
+    for (; next < _sort.size(); ++next)
+        _items[at++] = _collected[_sort[next].index];
+    for (size_t i = 0; i < _rigItems.size(); ++i)
+        _items[_batches[_rigItemBatch[i]].cursor++] = _rigItems[i];
+    for (const ActiveBatch& active : _activeBatches)
+        _batches[active.batch].count = 0;
     return first;
 }
 

@@ -9,16 +9,20 @@
 #include "Camera.h"
 #include "Material.h"
 #include "Mesh.h"
+#include "RenderRig.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
+class MeshRenderer;
 class Renderer;
+class RenderRegistry;
 class Scene;
 class Transform;
 
@@ -60,6 +64,23 @@ public:
 private:
     /// The transform's world matrix, from the kept one when neither it nor a parent moved.
     glm::mat4 WorldMatrix(const Transform& t);
+    /// The six planes of the camera's frustum, normalised, for the spheres of one build.
+    struct Frustum {
+        glm::vec4 planes[6];
+        explicit Frustum(const glm::mat4& viewProjection);
+        bool Meets(Vec3 center, float radius) const;
+    };
+    /// One renderer drawn on its own: culled by its bounds, placed by its own world matrix.
+    void CollectLoose(const MeshRenderer& r, const Camera& camera, const Frustum& frustum, Vec3 eye);
+    /// The rigs' opaque parts, a rig culled once and placed in one pass, into `_rigItems`.
+    void CollectRigs(RenderRegistry& registry, const Camera& camera, const Frustum& frustum, Vec3 eye);
+    /// What a rig part draws and its batch, from the part's memo or (when it misses) the part.
+    const RenderRig::BatchMemo& RigPartMemo(RenderRig& rig, size_t part);
+    /// The batch of a mesh and material, made when there is none.
+    uint32_t FindBatch(const Mesh* mesh, const Material* material);
+    size_t BatchSlot(const Mesh* mesh, const Material* material) const;
+    /// Room in the slots for `batches` at half load.
+    void GrowBatchSlots(size_t batches);
 
     /// One slot of the kept world matrices: direct-mapped by transform address.
     struct WorldSlot {
@@ -77,7 +98,36 @@ private:
         std::unique_ptr<Mesh> mesh;
         uint64_t build = 0; // the last build that saw its renderer
     };
+    /// Rig parts of one mesh and material: counted, then laid out as one run of the list.
+    struct RigBatch {
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        uint64_t key = 0, firstOrder = 0;
+        size_t count = 0, cursor = 0;
+        uint64_t seen = 0; // the Append that last looked at its material
+        bool blended = false, empty = false;
+    };
+    struct VisibleRig {
+        RenderRig* rig;
+        glm::mat4 rootWorld;
+    };
     std::vector<DrawItem> _items, _collected;
+    std::vector<DrawItem> _rigItems;     // this camera's rig parts, rig after rig
+    std::vector<uint32_t> _rigItemBatch; // the batch of each
+    std::vector<RigBatch> _batches;      // kept between builds, found by mesh and material
+    std::vector<uint32_t> _batchSlots;   // open addressing by mesh and material: batch + 1, 0 free
+    /// A batch with parts in this camera's list, with what orders it (sorted without reading it).
+    struct ActiveBatch {
+        uint64_t key = 0, firstOrder = 0;
+        uint32_t batch = 0;
+    };
+    std::vector<ActiveBatch> _activeBatches;
+    uint64_t _batchEpoch = 1;             // bumped when the batches are dropped (memos then miss)
+    std::vector<glm::mat4> _rigWorld;     // one rig's node matrices
+    std::vector<float> _rigScratch;       // one rig's reach
+    std::vector<VisibleRig> _visibleRigs; // those that meet the frustum, this camera
+    uint64_t _appends = 0;
+    std::vector<MeshRenderer*> _strays; // parts found no longer below their rig
     std::vector<SortEntry> _sort;
     std::vector<WorldSlot> _world; // a power of two long
     std::unordered_map<uint64_t, LineMesh> _lineMeshes;

@@ -4,8 +4,12 @@
 #include "Light.h"
 #include "LineRenderer.h"
 #include "MeshRenderer.h"
+#include "RenderRig.h"
 #include "RenderSettings.h"
+#include "core/IRig.h"
+#include "core/SceneObject.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -21,12 +25,62 @@ template <class T> T* RenderRegistry::Earliest(const SlotRegistry<Enabled<T>>& r
     return first ? first->item : nullptr;
 }
 
+RenderRegistry::~RenderRegistry() = default;
+
 void RenderRegistry::Add(MeshRenderer* renderer) {
     renderer->_enableOrder = ++_enabled;
     _meshRenderers.Add(renderer->_registrySlot, renderer);
+    Place(renderer);
 }
 void RenderRegistry::Remove(MeshRenderer* renderer) {
     _meshRenderers.Remove(renderer->_registrySlot);
+    if (RenderRig* rig = renderer->_rig) {
+        rig->RemovePart(renderer);
+        renderer->_rig = nullptr;
+        _rigsEmptied = _rigsEmptied || rig->parts().empty();
+    } else if (renderer->_looseSlot.IsSet()) {
+        _loose.Remove(renderer->_looseSlot);
+        renderer->_looseSlot = SlotHandle();
+    }
+}
+
+void RenderRegistry::Place(MeshRenderer* r) {
+    // The nearest ancestor that roots a rig (a walk up the few parents, no buffer). Placed as it
+    // is enabled, so that a level's rigs are made and laid out as it is made, not in play.
+    SceneObject* root = nullptr;
+    for (Transform* t = r->transform().parent(); t && !root; t = t->parent())
+        if (t->sceneObject().GetComponent<IRig>()) root = &t->sceneObject();
+    if (!root) {
+        _loose.Add(r->_looseSlot, r);
+        return;
+    }
+    std::unique_ptr<RenderRig>& rig = _rigs[&root->transform()];
+    if (!rig || !rig->root()) {
+        // A root destroyed and another object made where it was: its rig is a new one.
+        if (rig) std::erase(_rigOrder, rig.get());
+        rig = std::make_unique<RenderRig>(*root);
+        _rigOrder.push_back(rig.get());
+    }
+    rig->AddPart(r);
+    r->_rig = rig.get();
+    _strays.clear();
+    rig->Prepare(_strays);
+    for (MeshRenderer* stray : _strays)
+        Unrig(stray);
+}
+
+void RenderRegistry::Unrig(MeshRenderer* renderer) {
+    renderer->_rig = nullptr;
+    _loose.Add(renderer->_looseSlot, renderer);
+    _rigsEmptied = true;
+}
+
+void RenderRegistry::DropEmptyRigs() {
+    if (!_rigsEmptied) return;
+    _rigsEmptied = false;
+    // In place, keeping the rigs' order.
+    std::erase_if(_rigOrder, [](const RenderRig* rig) { return rig->parts().empty(); });
+    std::erase_if(_rigs, [](const auto& entry) { return entry.second->parts().empty(); });
 }
 void RenderRegistry::Add(LineRenderer* renderer) {
     renderer->_enableOrder = ++_enabled;

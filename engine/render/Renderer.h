@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class RenderRig;
+
 class Renderer : public Component {
 public:
     /// The material this renderer was given (shared with every renderer given the same one).
@@ -30,6 +32,8 @@ public:
     }
 
     void OnDestroy() override;
+    /// What it draws with (mesh or material) changed: a rig it belongs to looks at it again.
+    void DrawingChanged();
 
 protected:
     std::shared_ptr<Material> _sharedMaterial;
@@ -39,6 +43,10 @@ private:
     std::shared_ptr<Material> _ownMaterial;
     SlotHandle _registrySlot;  // where the scene's RenderRegistry keeps it, while enabled
     uint64_t _enableOrder = 0; // when it was enabled, for ties in drawing order
+    // A mesh renderer's place in the registry's grouping: drawn on its own (`_looseSlot`) or a
+    // part of a rig.
+    SlotHandle _looseSlot;
+    RenderRig* _rig = nullptr;
 };
 
 } // namespace engine
