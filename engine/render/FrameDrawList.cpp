@@ -10,6 +10,7 @@ void FrameDrawList::Build(Scene& scene, bool flatOnly) {
     _scene = &scene;
     _cameras.clear();
     _list.Begin();
+    _list.Reserve(scene);
     for (Camera* camera : Camera::DrawingOrder(scene)) {
         const bool flat = CpuCompositor::Handles(*camera);
         if (flatOnly && !flat) continue;

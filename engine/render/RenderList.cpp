@@ -259,6 +259,43 @@ void RenderList::CollectRigs(RenderRegistry& registry, const Camera& camera, con
     registry.DropEmptyRigs();
 }
 
+size_t RenderList::MostBatches(const RenderRegistry& registry) {
+    return 4 * registry.rigs().size() + 1024;
+}
+
+void RenderList::Reserve(const Scene& scene) {
+    if (const RenderRegistry* registry = scene.FindSystem<RenderRegistry>())
+        Reserve(*registry, _items.size());
+}
+
+void RenderList::Reserve(const RenderRegistry& registry, size_t first) {
+    // Room for every renderer and a few parents each; grows with the scene only.
+    const size_t wanted = (registry.looseRenderers().size() + registry.rigs().size() + 64) * 4;
+    if (_world.size() < wanted) {
+        size_t size = 1024;
+        while (size < wanted)
+            size *= 2;
+        _world.assign(size, WorldSlot());
+    }
+    // Never more items than renderers: a steady frame allocates nothing though culling
+    // changes the count.
+    const size_t most = registry.meshRenderers().size() + registry.lineRenderers().size();
+    if (_collected.capacity() < most) {
+        _collected.reserve(most * 2);
+        _sort.reserve(most * 2);
+        _rigItems.reserve(most * 2);
+        _rigItemBatch.reserve(most * 2);
+    }
+    if (_items.capacity() < first + most) _items.reserve((first + most) * 2);
+    // Room for as many batches as Append keeps before it drops them, so that new batches in play
+    // (a person with a material of their own coming into view) allocate nothing.
+    const size_t mostBatches = MostBatches(registry);
+    if (_batches.capacity() < mostBatches + 1) _batches.reserve(mostBatches + 1);
+    GrowBatchSlots(mostBatches + 1);
+    if (_activeBatches.capacity() < _batches.capacity()) _activeBatches.reserve(_batches.capacity());
+    if (_visibleRigs.capacity() < registry.rigs().size()) _visibleRigs.reserve(registry.rigs().size() * 2);
+}
+
 size_t RenderList::Append(const Scene& scene, const Camera& camera) {
     const size_t first = _items.size();
     _collected.clear();
@@ -268,37 +305,13 @@ size_t RenderList::Append(const Scene& scene, const Camera& camera) {
     RenderRegistry* registry = scene.FindSystem<RenderRegistry>();
     if (!registry) return first;
     _sawRegistry = true;
-    // Room for every renderer and a few parents each; grows with the scene only.
-    const size_t wanted = (registry->looseRenderers().size() + registry->rigs().size() + 64) * 4;
-    if (_world.size() < wanted) {
-        size_t size = 1024;
-        while (size < wanted)
-            size *= 2;
-        _world.assign(size, WorldSlot());
-    }
-    // Never more items than renderers: a steady frame allocates nothing though culling
-    // changes the count.
-    const size_t most = registry->meshRenderers().size() + registry->lineRenderers().size();
-    if (_collected.capacity() < most) {
-        _collected.reserve(most * 2);
-        _sort.reserve(most * 2);
-        _rigItems.reserve(most * 2);
-        _rigItemBatch.reserve(most * 2);
-    }
-    if (_items.capacity() < first + most) _items.reserve((first + most) * 2);
-    // Batches of parts no rig draws any more are dropped now and then (their memos then miss);
-    // room for as many is kept, so that new batches in play (a person with a material of their
-    // own coming into view) allocate nothing.
-    const size_t mostBatches = 4 * registry->rigs().size() + 1024;
-    if (_batches.size() > mostBatches) {
+    Reserve(*registry, first);
+    // Batches of parts no rig draws any more are dropped now and then (their memos then miss).
+    if (_batches.size() > MostBatches(*registry)) {
         _batches.clear();
         std::fill(_batchSlots.begin(), _batchSlots.end(), 0u);
         ++_batchEpoch;
     }
-    if (_batches.capacity() < mostBatches + 1) _batches.reserve(mostBatches + 1);
-    GrowBatchSlots(mostBatches + 1);
-    if (_activeBatches.capacity() < _batches.capacity()) _activeBatches.reserve(_batches.capacity());
-    if (_visibleRigs.capacity() < registry->rigs().size()) _visibleRigs.reserve(registry->rigs().size() * 2);
     const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
     Vec3 eye = camera.transform().position();
     for (const MeshRenderer* r : registry->looseRenderers())

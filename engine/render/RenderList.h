@@ -53,6 +53,10 @@ public:
     size_t Append(const Scene& scene, const Camera& camera);
     /// Drops the baked meshes of lines that no camera of this build saw.
     void End();
+    /// Takes room for what the scene's renderers could need, so that the frame a camera first
+    /// draws (a paint stamp well into play) allocates nothing: called every frame, it grows only
+    /// in the frames the scene grows (a level's load).
+    void Reserve(const Scene& scene);
     const std::vector<DrawItem>& items() const { return _items; }
 
     /// White, lit: what a renderer without a material draws with.
@@ -62,6 +66,8 @@ public:
     static bool SphereInFrustum(const glm::mat4& viewProjection, Vec3 center, float radius);
 
 private:
+    void Reserve(const RenderRegistry& registry, size_t first);
+    static size_t MostBatches(const RenderRegistry& registry);
     /// The transform's world matrix, from the kept one when neither it nor a parent moved.
     glm::mat4 WorldMatrix(const Transform& t);
     /// The six planes of the camera's frustum, normalised, for the spheres of one build.
