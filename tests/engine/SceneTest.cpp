@@ -8,8 +8,10 @@
 #include "core/SystemOrder.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace engine;
 
@@ -34,6 +36,9 @@ struct Recorder : Component {
 
 struct Marker : Component {};
 struct OtherMarker : Component {};
+struct SealedMarker final : Component {};
+struct BaseMarker : Component {};
+struct DerivedMarker : BaseMarker {};
 
 /// Overrides its hooks out of reach and through a base: both must still be called.
 class Hidden : public Component {
@@ -209,6 +214,57 @@ TEST_F(SceneTest, ComponentLookupsFollowHierarchyOrderAndActivation) {
     EXPECT_EQ(scene().FindFirst<Marker>(), mb);
     EXPECT_EQ(a1->Path(), "root/a/a1");
     EXPECT_EQ(&root->transform().Find("a/a1")->sceneObject(), a1);
+}
+
+/// Adds a T with its type known (AddComponent) or as a bare Component (Attach without its kind,
+/// as a caller holding only the base would).
+template <class T> Component* AddSceneTestPart(SceneObject& o, bool typed) {
+    if (typed) return o.AddComponent<T>();
+    auto c = std::make_unique<T>();
+    T* raw = c.get();
+    o.Attach(std::move(c));
+    return raw;
+}
+
+TEST_F(SceneTest, ComponentLookupsByTypeFindExactlyTheComponentsOfItHoweverAttached) {
+    // A look-up finds the first component of the asked type (itself or derived from it) and
+    // nothing else, whether the components came with their type or without it.
+    using Add = Component* (*)(SceneObject&, bool);
+    struct Row {
+        const char* name;
+        std::vector<std::pair<Add, bool>> parts; // how to add each component, typed or not
+        int sealed, base, derived;               // index of the part each look-up finds, -1: none
+    };
+    const Add sealedPart = AddSceneTestPart<SealedMarker>, basePart = AddSceneTestPart<BaseMarker>,
+              derivedPart = AddSceneTestPart<DerivedMarker>, markerPart = AddSceneTestPart<Marker>;
+    const std::vector<Row> rows = {
+        {"sealed typed", {{sealedPart, true}}, 0, -1, -1},
+        {"sealed untyped", {{sealedPart, false}}, 0, -1, -1},
+        {"derived typed", {{derivedPart, true}}, -1, 0, 0},
+        {"derived untyped", {{derivedPart, false}}, -1, 0, 0},
+        {"base only", {{basePart, true}}, -1, 0, -1},
+        {"sealed after others",
+         {{markerPart, true},
+          {basePart, false},
+          {derivedPart, true},
+          {sealedPart, false},
+          {sealedPart, true}},
+         3,
+         1,
+         2},
+        {"none of them", {{markerPart, true}, {markerPart, false}}, -1, -1, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SceneObject* o = Create(r.name);
+        std::vector<Component*> made;
+        for (const auto& [add, typed] : r.parts)
+            made.push_back(add(*o, typed));
+        auto at = [&](int i) { return i < 0 ? nullptr : made[static_cast<size_t>(i)]; };
+        EXPECT_EQ(o->GetComponent<SealedMarker>(), at(r.sealed));
+        EXPECT_EQ(o->GetComponent<BaseMarker>(), at(r.base));
+        EXPECT_EQ(o->GetComponent<DerivedMarker>(), at(r.derived));
+    }
 }
 
 TEST_F(SceneTest, ReparentingKeepsWorldOrLocalPlacement) {
