@@ -7,6 +7,7 @@
 
 #include "core/SystemOrder.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -294,6 +295,70 @@ TEST_F(SceneTest, ReparentingKeepsWorldOrLocalPlacement) {
     EXPECT_EQ(asserts.count(), engine::AssertsEnabled ? 2 : 0);
     EXPECT_EQ(p->transform().parent(), nullptr);
     EXPECT_EQ(c->transform().parent(), &p->transform());
+}
+
+/// World placement worked out from the local values alone, up the chain.
+std::pair<Vec3, Quat> SceneTestWorldOf(const Transform& t) {
+    Vec3 p = t.localPosition();
+    Quat q = t.localRotation();
+    for (const Transform* a = t.parent(); a; a = a->parent()) {
+        p = a->localPosition() + a->localRotation() * Vec3::Scale(a->localScale(), p);
+        q = a->localRotation() * q;
+    }
+    return {p, q};
+}
+
+TEST_F(SceneTest, WorldPlacementFollowsEveryChangeUpTheChain) {
+    auto* grand = Create("grand");
+    auto* p = Create("p", grand);
+    auto* q = Create("q");
+    auto* c = Create("c", p);
+    grand->transform().SetLocalPosition({1, 2, 3});
+    p->transform().SetLocalRotation(Quat::Euler(0, 30, 0));
+    c->transform().SetLocalPosition({0, 0, 2});
+    q->transform().SetLocalPosition({-4, 0, 0});
+    Transform& ct = c->transform();
+    // Each change comes after the world placement was read, and must show in the next read.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"own move",
+         [&] {
+             ct.SetLocalPosition({1, 0, 2});
+         }},
+        {"parent turned", [&] { p->transform().SetLocalRotation(Quat::Euler(0, 75, 0)); }},
+        {"grandparent moved",
+         [&] {
+             grand->transform().SetLocalPosition({5, 0, -1});
+         }},
+        {"grandparent scaled",
+         [&] {
+             grand->transform().SetLocalScale({2, 1, 3});
+         }},
+        {"grandparent turned", [&] { grand->transform().SetLocalRotation(Quat::Euler(20, 0, 10)); }},
+        // Under the new parent the chain's own counts add up to what they did under the old one.
+        {"moved under a parent of one count less, local kept",
+         [&] {
+             const uint64_t under = p->transform().version() - 1;
+             while (q->transform().version() < under)
+                 q->transform().SetLocalPosition(q->transform().localPosition() + Vec3{0, 0, 1});
+             ASSERT_EQ(q->transform().version(), under);
+             ASSERT_TRUE(ct.SetParent(&q->transform(), false));
+         }},
+        {"back under the turned chain, world kept",
+         [&] { ASSERT_TRUE(ct.SetParent(&p->transform(), true)); }},
+        {"to the top, local kept", [&] { ASSERT_TRUE(ct.SetParent(nullptr, false)); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const uint64_t before = ct.version();
+        (void)ct.position();
+        (void)ct.rotation();
+        change();
+        EXPECT_GT(ct.version(), before);
+        const auto [position, rotation] = SceneTestWorldOf(ct);
+        ExpectVec(ct.position(), position);
+        const Quat r = ct.rotation();
+        EXPECT_NEAR(std::fabs(Quat::Dot(r, rotation)), 1.0f, 1e-5f);
+    }
 }
 
 TEST_F(SceneTest, HooksReachOverridesThatAreProtectedOrInherited) {
