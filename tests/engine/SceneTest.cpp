@@ -298,14 +298,19 @@ TEST_F(SceneTest, ReparentingKeepsWorldOrLocalPlacement) {
 }
 
 /// World placement worked out from the local values alone, up the chain.
-std::pair<Vec3, Quat> SceneTestWorldOf(const Transform& t) {
-    Vec3 p = t.localPosition();
-    Quat q = t.localRotation();
+struct SceneTestWorld {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+SceneTestWorld SceneTestWorldOf(const Transform& t) {
+    SceneTestWorld w{t.localPosition(), t.localRotation(), t.localScale()};
     for (const Transform* a = t.parent(); a; a = a->parent()) {
-        p = a->localPosition() + a->localRotation() * Vec3::Scale(a->localScale(), p);
-        q = a->localRotation() * q;
+        w.position = a->localPosition() + a->localRotation() * Vec3::Scale(a->localScale(), w.position);
+        w.rotation = a->localRotation() * w.rotation;
+        w.scale = Vec3::Scale(a->localScale(), w.scale);
     }
-    return {p, q};
+    return w;
 }
 
 TEST_F(SceneTest, WorldPlacementFollowsEveryChangeUpTheChain) {
@@ -323,6 +328,10 @@ TEST_F(SceneTest, WorldPlacementFollowsEveryChangeUpTheChain) {
         {"own move",
          [&] {
              ct.SetLocalPosition({1, 0, 2});
+         }},
+        {"own scale",
+         [&] {
+             ct.SetLocalScale({1, 2, 1});
          }},
         {"parent turned", [&] { p->transform().SetLocalRotation(Quat::Euler(0, 75, 0)); }},
         {"grandparent moved",
@@ -352,12 +361,13 @@ TEST_F(SceneTest, WorldPlacementFollowsEveryChangeUpTheChain) {
         const uint64_t before = ct.version();
         (void)ct.position();
         (void)ct.rotation();
+        (void)ct.lossyScale();
         change();
         EXPECT_GT(ct.version(), before);
-        const auto [position, rotation] = SceneTestWorldOf(ct);
-        ExpectVec(ct.position(), position);
-        const Quat r = ct.rotation();
-        EXPECT_NEAR(std::fabs(Quat::Dot(r, rotation)), 1.0f, 1e-5f);
+        const SceneTestWorld w = SceneTestWorldOf(ct);
+        ExpectVec(ct.position(), w.position);
+        EXPECT_NEAR(std::fabs(Quat::Dot(ct.rotation(), w.rotation)), 1.0f, 1e-5f);
+        ExpectVec(ct.lossyScale(), w.scale);
     }
 }
 
