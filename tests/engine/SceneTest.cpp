@@ -219,7 +219,7 @@ TEST_F(SceneTest, ComponentLookupsFollowHierarchyOrderAndActivation) {
 
 /// Adds a T with its type known (AddComponent) or as a bare Component (Attach without its kind,
 /// as a caller holding only the base would).
-template <class T> Component* AddSceneTestPart(SceneObject& o, bool typed) {
+template <class T> Component* AddSceneTestComponent(SceneObject& o, bool typed) {
     if (typed) return o.AddComponent<T>();
     auto c = std::make_unique<T>();
     T* raw = c.get();
@@ -233,33 +233,29 @@ TEST_F(SceneTest, ComponentLookupsByTypeFindExactlyTheComponentsOfItHoweverAttac
     using Add = Component* (*)(SceneObject&, bool);
     struct Row {
         const char* name;
-        std::vector<std::pair<Add, bool>> parts; // how to add each component, typed or not
-        int sealed, base, derived;               // index of the part each look-up finds, -1: none
+        std::vector<std::pair<Add, bool>> adds; // how to add each component, typed or not
+        int sealed, base, derived;              // index of the component each look-up finds, -1: none
     };
-    const Add sealedPart = AddSceneTestPart<SealedMarker>, basePart = AddSceneTestPart<BaseMarker>,
-              derivedPart = AddSceneTestPart<DerivedMarker>, markerPart = AddSceneTestPart<Marker>;
+    const Add addSealed = AddSceneTestComponent<SealedMarker>, addBase = AddSceneTestComponent<BaseMarker>,
+              addDerived = AddSceneTestComponent<DerivedMarker>, addMarker = AddSceneTestComponent<Marker>;
     const std::vector<Row> rows = {
-        {"sealed typed", {{sealedPart, true}}, 0, -1, -1},
-        {"sealed untyped", {{sealedPart, false}}, 0, -1, -1},
-        {"derived typed", {{derivedPart, true}}, -1, 0, 0},
-        {"derived untyped", {{derivedPart, false}}, -1, 0, 0},
-        {"base only", {{basePart, true}}, -1, 0, -1},
+        {"sealed typed", {{addSealed, true}}, 0, -1, -1},
+        {"sealed untyped", {{addSealed, false}}, 0, -1, -1},
+        {"derived typed", {{addDerived, true}}, -1, 0, 0},
+        {"derived untyped", {{addDerived, false}}, -1, 0, 0},
+        {"base only", {{addBase, true}}, -1, 0, -1},
         {"sealed after others",
-         {{markerPart, true},
-          {basePart, false},
-          {derivedPart, true},
-          {sealedPart, false},
-          {sealedPart, true}},
+         {{addMarker, true}, {addBase, false}, {addDerived, true}, {addSealed, false}, {addSealed, true}},
          3,
          1,
          2},
-        {"none of them", {{markerPart, true}, {markerPart, false}}, -1, -1, -1},
+        {"none of them", {{addMarker, true}, {addMarker, false}}, -1, -1, -1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         SceneObject* o = Create(r.name);
         std::vector<Component*> made;
-        for (const auto& [add, typed] : r.parts)
+        for (const auto& [add, typed] : r.adds)
             made.push_back(add(*o, typed));
         auto at = [&](int i) { return i < 0 ? nullptr : made[static_cast<size_t>(i)]; };
         EXPECT_EQ(o->GetComponent<SealedMarker>(), at(r.sealed));
