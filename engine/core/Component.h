@@ -105,7 +105,15 @@ private:
     bool _enabledHookRan = false; // OnEnable ran and OnDisable has not since
     bool _hadRoutines = false;    // started a routine or a delayed call: teardown must stop them
     uint8_t _hooks = 0xFF;        // ComponentHook bits of the type's overrides
+    const void* _kind = nullptr;  // ComponentKind of its exact type; nullptr when attached untyped
 };
+
+/// One address per component type, naming a component's exact type: a look-up for a final type
+/// compares it instead of asking the runtime's type information.
+template <class T> inline constexpr char ComponentKindTag = 0;
+template <class T> constexpr const void* ComponentKind() {
+    return &ComponentKindTag<T>;
+}
 
 /// The ComponentHook bits of the hooks T overrides (itself or through a base). A hook the
 /// type re-declares out of reach (protected) counts as overridden.
@@ -149,9 +157,18 @@ template <class T> constexpr uint8_t HooksOf() {
     return hooks;
 }
 
-/// Destroyed components are invisible to lookups even before their memory is freed.
+/// Destroyed components are invisible to lookups even before their memory is freed. A component
+/// of exactly T is a T without a dynamic_cast; for a final T (nothing derives from it) a known
+/// other exact type settles the answer too, which is what makes a failed look-up cheap.
 template <class T> T* SceneObject::Cast(Component* c) {
-    return c->IsDestroyed() ? nullptr : dynamic_cast<T*>(c);
+    if (c->IsDestroyed()) return nullptr;
+    // An interface that is not a component (IRig) is only reached by a cross cast.
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (c->_kind == ComponentKind<T>()) return static_cast<T*>(c);
+        if constexpr (std::is_final_v<T>)
+            if (c->_kind) return nullptr;
+    }
+    return dynamic_cast<T*>(c);
 }
 
 } // namespace engine

@@ -247,8 +247,11 @@ void Scene::Destroy(SceneObject* object) {
     for (size_t k = begin; k < end; ++k)
         _destroyOrder[k]->MarkDestroyed();
     // Leave the parent now, so the hierarchy no longer shows the object.
-    if (Transform* p = object->transform().parent()) std::erase(p->_children, &object->transform());
-    object->transform()._parent = nullptr;
+    Transform& leaving = object->transform();
+    const uint64_t before = leaving.version();
+    if (Transform* p = leaving.parent()) std::erase(p->_children, &leaving);
+    leaving._parent = nullptr;
+    leaving.VersionPast(before);
     if (object->_inRoots) {
         object->_inRoots = false;
         std::erase(_roots, object);

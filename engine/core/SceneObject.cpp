@@ -25,7 +25,7 @@ void SceneObject::SetActive(bool active) {
     if (was != now) _scene.OnHierarchyActivation(*this, now);
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
+void SceneObject::Attach(std::unique_ptr<Component> component, uint8_t hooks, const void* kind) {
     ENGINE_ASSERT(component != nullptr, "Attach: no component");
     if (!component) return;
     Component* c = component.get();
@@ -33,6 +33,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
     ENGINE_ASSERT(!IsDestroyed(), "AddComponent on a destroyed object");
     c->_owner = this;
     c->_hooks = hooks;
+    c->_kind = kind;
     _components.push_back(std::move(component));
     // On a destroyed object the component is born destroyed: no hook runs and no list holds
     // it, and it is freed with its object.

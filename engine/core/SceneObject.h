@@ -13,6 +13,7 @@ namespace engine {
 class Component;
 class Scene;
 template <class T> constexpr uint8_t HooksOf();
+template <class T> constexpr const void* ComponentKind();
 
 class SceneObject : public Object {
 public:
@@ -42,11 +43,13 @@ public:
     template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c), HooksOf<T>());
+        Attach(std::move(c), HooksOf<T>(), ComponentKind<T>());
         return raw;
     }
-    /// `hooks`: the frame hooks the component's type overrides (HooksOf), all when unknown.
-    void Attach(std::unique_ptr<Component> component, uint8_t hooks = 0xFF);
+    /// `hooks`: the frame hooks the component's type overrides (HooksOf), all when unknown;
+    /// `kind`: ComponentKind of the component's exact type, or nullptr when unknown (look-ups
+    /// then ask the runtime's type information).
+    void Attach(std::unique_ptr<Component> component, uint8_t hooks = 0xFF, const void* kind = nullptr);
 
     template <class T> T* GetComponent() const {
         for (const auto& c : _components)

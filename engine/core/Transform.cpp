@@ -20,7 +20,13 @@ void Transform::SetLocalScale(Vec3 s) {
 }
 
 Vec3 Transform::position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+    if (!_parent) return _localPosition;
+    const uint64_t v = version();
+    if (v != _positionVersion) {
+        _worldPosition = _parent->TransformPoint(_localPosition);
+        _positionVersion = v;
+    }
+    return _worldPosition;
 }
 
 void Transform::SetPosition(Vec3 p) {
@@ -28,7 +34,13 @@ void Transform::SetPosition(Vec3 p) {
 }
 
 Quat Transform::rotation() const {
-    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+    if (!_parent) return _localRotation;
+    const uint64_t v = version();
+    if (v != _rotationVersion) {
+        _worldRotation = _parent->rotation() * _localRotation;
+        _rotationVersion = v;
+    }
+    return _worldRotation;
 }
 
 void Transform::SetRotation(Quat q) {
@@ -80,9 +92,11 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quat worldRot = rotation();
     Vec3 worldScale = lossyScale();
     bool wasActive = _owner.activeInHierarchy();
+    const uint64_t before = version();
     if (_parent) std::erase(_parent->_children, this);
     _parent = parent;
     if (_parent) _parent->_children.push_back(this);
+    VersionPast(before);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -128,6 +142,13 @@ Transform* Transform::root() {
     while (t->_parent)
         t = t->_parent;
     return t;
+}
+
+void Transform::VersionPast(uint64_t before) {
+    // The sum of the chain's own counts under the new parent may be smaller than under the old
+    // one: raising this one's count keeps the whole subtree's versions from repeating.
+    const uint64_t above = _parent ? _parent->version() : 0;
+    if (_version + above <= before) _version = before - above + 1;
 }
 
 uint64_t Transform::version() const {

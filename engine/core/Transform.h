@@ -79,12 +79,15 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
     Transform* root();
 
-    /// Bumped by every change of this transform or an ancestor, so systems can resync.
+    /// Grows with every change of this transform or an ancestor, re-parenting included, and
+    /// never takes a value twice, so systems (and the world placement kept below) can resync.
     uint64_t version() const;
 
 private:
     friend class Scene;
     void Touched() { ++_version; }
+    /// After a change of parent: makes version() exceed `before`, its value under the old one.
+    void VersionPast(uint64_t before);
 
     // What a frame reads and writes of a transform lies together, mostly in one cache line:
     // the parent and version (physics sync checks every object's version each step), then the
@@ -96,6 +99,13 @@ private:
     Vec3 _localScale{1.0f, 1.0f, 1.0f};
     SceneObject& _owner;
     std::vector<Transform*> _children;
+    // The world placement last worked out and the version() it holds for: people's positions
+    // are read several times a step (their own checks, the physics sync, the bot) between moves.
+    mutable uint64_t _positionVersion = NoVersion;
+    mutable uint64_t _rotationVersion = NoVersion;
+    mutable Vec3 _worldPosition;
+    mutable Quat _worldRotation;
+    static constexpr uint64_t NoVersion = ~uint64_t{0};
 };
 
 } // namespace engine

@@ -202,9 +202,9 @@ void WorldImpl::Deliver(SceneObject& target, const Event& ev, Collider& other, c
     if (count == 0) return;
     if (count == 1) {
         // One receiver (a trigger's handler, mostly): no call comes before it that could
-        // change the object's components, so it needs no list.
-        if (Live(self) && other._entry && only->isActiveAndEnabled())
-            CallContactHook(*only, ev, other, collision);
+        // change the object's components, so it needs no list; the caller has just seen both
+        // sides live.
+        if (only->isActiveAndEnabled()) CallContactHook(*only, ev, other, collision);
         return;
     }
     receivers.clear();
@@ -225,13 +225,16 @@ Vec3 WorldImpl::ImpactVelocity(const Rigidbody* rb) {
 
 void WorldImpl::DeliverSide(const Event& ev, const Ref<Collider>& self, const Ref<Collider>& other,
                             bool flipContacts) {
-    if (!Live(self) || !Live(other)) return;
+    // Each side resolved once up to the first hook: nothing before it can destroy either.
+    Collider* mineCollider = self.get();
+    Collider* otherCollider = other.get();
+    if (!mineCollider || !mineCollider->_entry || !otherCollider || !otherCollider->_entry) return;
+    Rigidbody* body = mineCollider->attachedRigidbody();
     if (!ev.trigger) {
-        Rigidbody* mine = self->attachedRigidbody();
-        Rigidbody* theirs = other->attachedRigidbody();
-        collision.collider = other.get();
+        Rigidbody* theirs = otherCollider->attachedRigidbody();
+        collision.collider = otherCollider;
         collision.rigidbody = theirs;
-        collision.relativeVelocity = ImpactVelocity(mine) - ImpactVelocity(theirs);
+        collision.relativeVelocity = ImpactVelocity(body) - ImpactVelocity(theirs);
         // Into the list's kept memory: no allocation once it has held this many points.
         auto from = contactPool.begin() + ptrdiff_t(ev.first);
         collision.contacts.assign(from, from + ptrdiff_t(ev.count));
@@ -241,10 +244,10 @@ void WorldImpl::DeliverSide(const Event& ev, const Ref<Collider>& self, const Re
                 std::swap(cp.thisCollider, cp.otherCollider);
             }
     }
-    SceneObject* own = &self->sceneObject();
-    Rigidbody* body = self->attachedRigidbody();
+    SceneObject* own = &mineCollider->sceneObject();
     SceneObject* bodyObject = body ? &body->sceneObject() : nullptr;
-    Deliver(*own, ev, *other, &collision, self);
+    Deliver(*own, ev, *otherCollider, &collision, self);
+    // The hooks may have destroyed either side: asked again through the handles.
     if (bodyObject && bodyObject != own && Live(self) && Live(other))
         Deliver(*bodyObject, ev, *other, &collision, self);
 }

@@ -15,7 +15,8 @@ struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
-    uint8_t hooks = 0xFF; // HooksOf the type
+    uint8_t hooks = 0xFF;       // HooksOf the type
+    const void* kind = nullptr; // ComponentKind of the type
     /// The first component of this type on an object, or nullptr.
     std::function<Component*(SceneObject&)> find;
     /// Reads the configured fields of one component entry.
@@ -39,6 +40,7 @@ public:
         t.type = typeid(T);
         t.create = [] { return std::unique_ptr<Component>(new T()); };
         t.hooks = HooksOf<T>();
+        t.kind = ComponentKind<T>();
         t.find = [](SceneObject& o) -> Component* { return o.GetComponent<T>(); };
         auto list = std::make_shared<FieldList<T>>();
         if constexpr (HasDeclaredFields<T>) T::DeclareFields(*list);

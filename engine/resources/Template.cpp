@@ -46,7 +46,7 @@ SceneObject* BuildNode(const TemplateNode& node, Scene& scene, Transform* parent
     for (const auto& tc : node.components) {
         std::unique_ptr<Component> c = tc.type->create();
         Component* raw = c.get();
-        obj->Attach(std::move(c), tc.type->hooks);
+        obj->Attach(std::move(c), tc.type->hooks, tc.type->kind);
         if (!tc.enabled) raw->SetEnabled(false);
         if (!tc.id.empty()) ctx.components[tc.id] = raw;
         built.emplace_back(raw, &tc.fields);

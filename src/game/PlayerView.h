@@ -28,7 +28,7 @@ class Image;
 
 namespace game {
 
-class PlayerView : public engine::Component {
+class PlayerView final : public engine::Component {
 public:
     static constexpr float XDrag = 20.0f;
     static constexpr float YDrag = 20.0f;

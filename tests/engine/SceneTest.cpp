@@ -7,9 +7,12 @@
 
 #include "core/SystemOrder.h"
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace engine;
 
@@ -34,6 +37,9 @@ struct Recorder : Component {
 
 struct Marker : Component {};
 struct OtherMarker : Component {};
+struct SealedMarker final : Component {};
+struct BaseMarker : Component {};
+struct DerivedMarker : BaseMarker {};
 
 /// Overrides its hooks out of reach and through a base: both must still be called.
 class Hidden : public Component {
@@ -211,6 +217,53 @@ TEST_F(SceneTest, ComponentLookupsFollowHierarchyOrderAndActivation) {
     EXPECT_EQ(&root->transform().Find("a/a1")->sceneObject(), a1);
 }
 
+/// Adds a T with its type known (AddComponent) or as a bare Component (Attach without its kind,
+/// as a caller holding only the base would).
+template <class T> Component* AddSceneTestComponent(SceneObject& o, bool typed) {
+    if (typed) return o.AddComponent<T>();
+    auto c = std::make_unique<T>();
+    T* raw = c.get();
+    o.Attach(std::move(c));
+    return raw;
+}
+
+TEST_F(SceneTest, ComponentLookupsByTypeFindExactlyTheComponentsOfItHoweverAttached) {
+    // A look-up finds the first component of the asked type (itself or derived from it) and
+    // nothing else, whether the components came with their type or without it.
+    using Add = Component* (*)(SceneObject&, bool);
+    struct Row {
+        const char* name;
+        std::vector<std::pair<Add, bool>> adds; // how to add each component, typed or not
+        int sealed, base, derived;              // index of the component each look-up finds, -1: none
+    };
+    const Add addSealed = AddSceneTestComponent<SealedMarker>, addBase = AddSceneTestComponent<BaseMarker>,
+              addDerived = AddSceneTestComponent<DerivedMarker>, addMarker = AddSceneTestComponent<Marker>;
+    const std::vector<Row> rows = {
+        {"sealed typed", {{addSealed, true}}, 0, -1, -1},
+        {"sealed untyped", {{addSealed, false}}, 0, -1, -1},
+        {"derived typed", {{addDerived, true}}, -1, 0, 0},
+        {"derived untyped", {{addDerived, false}}, -1, 0, 0},
+        {"base only", {{addBase, true}}, -1, 0, -1},
+        {"sealed after others",
+         {{addMarker, true}, {addBase, false}, {addDerived, true}, {addSealed, false}, {addSealed, true}},
+         3,
+         1,
+         2},
+        {"none of them", {{addMarker, true}, {addMarker, false}}, -1, -1, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SceneObject* o = Create(r.name);
+        std::vector<Component*> made;
+        for (const auto& [add, typed] : r.adds)
+            made.push_back(add(*o, typed));
+        auto at = [&](int i) { return i < 0 ? nullptr : made[static_cast<size_t>(i)]; };
+        EXPECT_EQ(o->GetComponent<SealedMarker>(), at(r.sealed));
+        EXPECT_EQ(o->GetComponent<BaseMarker>(), at(r.base));
+        EXPECT_EQ(o->GetComponent<DerivedMarker>(), at(r.derived));
+    }
+}
+
 TEST_F(SceneTest, ReparentingKeepsWorldOrLocalPlacement) {
     auto* p = Create("p");
     p->transform().SetPosition({10, 0, 0});
@@ -238,6 +291,80 @@ TEST_F(SceneTest, ReparentingKeepsWorldOrLocalPlacement) {
     EXPECT_EQ(asserts.count(), engine::AssertsEnabled ? 2 : 0);
     EXPECT_EQ(p->transform().parent(), nullptr);
     EXPECT_EQ(c->transform().parent(), &p->transform());
+}
+
+/// World placement worked out from the local values alone, up the chain.
+struct SceneTestWorld {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+SceneTestWorld SceneTestWorldOf(const Transform& t) {
+    SceneTestWorld w{t.localPosition(), t.localRotation(), t.localScale()};
+    for (const Transform* a = t.parent(); a; a = a->parent()) {
+        w.position = a->localPosition() + a->localRotation() * Vec3::Scale(a->localScale(), w.position);
+        w.rotation = a->localRotation() * w.rotation;
+        w.scale = Vec3::Scale(a->localScale(), w.scale);
+    }
+    return w;
+}
+
+TEST_F(SceneTest, WorldPlacementFollowsEveryChangeUpTheChain) {
+    auto* grand = Create("grand");
+    auto* p = Create("p", grand);
+    auto* q = Create("q");
+    auto* c = Create("c", p);
+    grand->transform().SetLocalPosition({1, 2, 3});
+    p->transform().SetLocalRotation(Quat::Euler(0, 30, 0));
+    c->transform().SetLocalPosition({0, 0, 2});
+    q->transform().SetLocalPosition({-4, 0, 0});
+    Transform& ct = c->transform();
+    // Each change comes after the world placement was read, and must show in the next read.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"own move",
+         [&] {
+             ct.SetLocalPosition({1, 0, 2});
+         }},
+        {"own scale",
+         [&] {
+             ct.SetLocalScale({1, 2, 1});
+         }},
+        {"parent turned", [&] { p->transform().SetLocalRotation(Quat::Euler(0, 75, 0)); }},
+        {"grandparent moved",
+         [&] {
+             grand->transform().SetLocalPosition({5, 0, -1});
+         }},
+        {"grandparent scaled",
+         [&] {
+             grand->transform().SetLocalScale({2, 1, 3});
+         }},
+        {"grandparent turned", [&] { grand->transform().SetLocalRotation(Quat::Euler(20, 0, 10)); }},
+        // Under the new parent the chain's own counts add up to what they did under the old one.
+        {"moved under a parent of one count less, local kept",
+         [&] {
+             const uint64_t under = p->transform().version() - 1;
+             while (q->transform().version() < under)
+                 q->transform().SetLocalPosition(q->transform().localPosition() + Vec3{0, 0, 1});
+             ASSERT_EQ(q->transform().version(), under);
+             ASSERT_TRUE(ct.SetParent(&q->transform(), false));
+         }},
+        {"back under the turned chain, world kept",
+         [&] { ASSERT_TRUE(ct.SetParent(&p->transform(), true)); }},
+        {"to the top, local kept", [&] { ASSERT_TRUE(ct.SetParent(nullptr, false)); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const uint64_t before = ct.version();
+        (void)ct.position();
+        (void)ct.rotation();
+        (void)ct.lossyScale();
+        change();
+        EXPECT_GT(ct.version(), before);
+        const SceneTestWorld w = SceneTestWorldOf(ct);
+        ExpectVec(ct.position(), w.position);
+        EXPECT_NEAR(std::fabs(Quat::Dot(ct.rotation(), w.rotation)), 1.0f, 1e-5f);
+        ExpectVec(ct.lossyScale(), w.scale);
+    }
 }
 
 TEST_F(SceneTest, HooksReachOverridesThatAreProtectedOrInherited) {
