@@ -141,6 +141,20 @@ async function savedReplayPlaysNatively(browser, url, native, keepAt) {
     viewport: { width: CssWidth, height: CssHeight }, deviceScaleFactor: PixelRatio, isMobile: true, hasTouch: true,
     acceptDownloads: true,
   });
+  // Paint stamps reach the ball's texture by a copy on the GPU; a read-back of texels would
+  // stall a phone's GPU. Counted in the page itself: headless Chromium's software compositing
+  // reads every canvas back and logs its own "GPU stall due to ReadPixels", so its console says
+  // nothing of the game's calls.
+  await context.addInitScript(() => {
+    window.rollpaintGlCalls = { readPixels: 0, copyTexSubImage2D: 0 };
+    for (const name of Object.keys(window.rollpaintGlCalls)) {
+      const original = WebGL2RenderingContext.prototype[name];
+      WebGL2RenderingContext.prototype[name] = function (...args) {
+        ++window.rollpaintGlCalls[name];
+        return original.apply(this, args);
+      };
+    }
+  });
   const work = mkdtempSync(join(tmpdir(), "rollpaint-replay-"));
   try {
     const page = await context.newPage();
@@ -172,6 +186,11 @@ async function savedReplayPlaysNatively(browser, url, native, keepAt) {
       await touch("touchEnd");
       await frames(page, 5);
     }
+
+    const gl = await page.evaluate(() => window.rollpaintGlCalls);
+    check(gl.copyTexSubImage2D > 0 && gl.readPixels === 0,
+      `the level's kills stamp paint with no read-back: ${gl.copyTexSubImage2D} copies on the GPU, ` +
+        `${gl.readPixels} readPixels`);
 
     // The debug menu: the password's digits tapped in the screen's 3 x 3 grid (1 2 3 along the
     // bottom row), then "Save replay" tapped where it shows.
