@@ -30,6 +30,13 @@ constexpr int TopDownAllTheWay = 2;
 /// The whole tree is measured once as many leaves as it holds (at least this many) have been
 /// placed anew since the last measure.
 constexpr int MinChangesPerWalk = 32;
+/// Proxies are made in blocks of this many: the sync's walk and the pair searches read the
+/// proxies of objects made one after another (a crowd row by row) from neighbouring memory.
+constexpr int ProxiesPerBlock = 256;
+/// A tree's nodes are laid out in memory anew once this share of its leaves (at least
+/// MinChangesPerWalk) has been reinserted since the last layout: reinsertions take the storage
+/// of nodes from elsewhere in the tree, so walks drift apart in memory again.
+constexpr int LeavesPerReinsertedForLayout = 2;
 
 int DepthLimit(int leaves) {
     int log2 = 0;
@@ -41,6 +48,7 @@ int DepthLimit(int leaves) {
 } // namespace
 
 struct LayeredBroadphase::Proxy : btBroadphaseProxy {
+    Proxy() = default;
     Proxy(const btVector3& aabbMin, const btVector3& aabbMax, void* userPtr, int group, int mask)
         : btBroadphaseProxy(aabbMin, aabbMax, userPtr, group, mask) {}
     btDbvtNode* leaf = nullptr;
@@ -56,6 +64,7 @@ struct LayeredBroadphase::Set {
     bool refitted = false;
     bool tooDeep = false; // a leaf was placed far too deep: rebuild before the next pair search
     int changes = 0;      // leaves placed since the tree's depth was last measured
+    int reinserted = 0;   // leaves reinserted since the nodes were last laid out
     btDbvt tree;
 };
 
@@ -95,20 +104,22 @@ void CollideLeaves(const btDbvtNode* root, const btDbvtVolume& volume,
 
 LayeredBroadphase::LayeredBroadphase() = default;
 
-LayeredBroadphase::~LayeredBroadphase() {
-    // Proxies still present when the owner did not destroy them first.
-    struct Collect : LeafVisitor {
-        std::vector<Proxy*>* out;
-        void Process(const btDbvtNode* leaf) { out->push_back(static_cast<Proxy*>(leaf->data)); }
-    };
-    std::vector<Proxy*> left;
-    for (auto& s : _sets) {
-        Collect c;
-        c.out = &left;
-        if (s->tree.m_root) btDbvt::enumLeaves(s->tree.m_root, c);
+// Proxies still present when the owner did not destroy them first go with their blocks.
+LayeredBroadphase::~LayeredBroadphase() = default;
+
+LayeredBroadphase::Proxy* LayeredBroadphase::TakeProxy() {
+    if (_freeProxies.empty()) {
+        _proxyBlocks.emplace_back(new Proxy[ProxiesPerBlock]);
+        // Room for every proxy to come free, so that proxies destroyed in play allocate nothing.
+        _freeProxies.reserve(_proxyBlocks.size() * ProxiesPerBlock);
+        // Handed out from the block's start: proxies made one after another lie side by side.
+        Proxy* block = _proxyBlocks.back().get();
+        for (int i = ProxiesPerBlock; i-- > 0;)
+            _freeProxies.push_back(block + i);
     }
-    for (Proxy* p : left)
-        delete p;
+    Proxy* p = _freeProxies.back();
+    _freeProxies.pop_back();
+    return p;
 }
 
 LayeredBroadphase::Set& LayeredBroadphase::SetFor(int group) {
@@ -129,7 +140,8 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
                                                   void* userPtr, int collisionFilterGroup,
                                                   int collisionFilterMask, btDispatcher*) {
     Set& s = SetFor(collisionFilterGroup);
-    auto* p = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    Proxy* p = TakeProxy();
+    *p = Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
     if (_freeIds.empty()) {
         p->m_uniqueId = _nextId++;
         // Room for every id to come free, so that proxies destroyed in play allocate nothing.
@@ -159,7 +171,8 @@ void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
         _moved.pop_back();
     }
     _freeIds.push_back(p->m_uniqueId);
-    delete p;
+    *p = Proxy();
+    _freeProxies.push_back(p);
 }
 
 void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -193,6 +206,7 @@ void LayeredBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     if (!RefitInPlace(*p.leaf, tight)) {
         p.set->tree.update(p.leaf, tight);
         p.set->refitted = true;
+        ++p.set->reinserted;
         CheckDepth(p);
     }
     MarkMoved(p);
@@ -268,6 +282,11 @@ void LayeredBroadphase::FindPairs(Proxy& p) {
     }
 }
 
+void LayeredBroadphase::LayOut(Set& s) {
+    _rebuild.LayOut(s.tree, [](btDbvtNode* leaf) { static_cast<Proxy*>(leaf->data)->leaf = leaf; });
+    s.reinserted = 0;
+}
+
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     for (auto& s : _sets) {
         if (!s->tooDeep) continue;
@@ -276,6 +295,7 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         // lie on one another, the very case that calls for a rebuild.
         _rebuild.Run(s->tree, TopDownAllTheWay);
         s->tooDeep = false;
+        LayOut(*s);
     }
     if (!_moved.empty()) {
         // The moved proxies and their leaves lie apart in memory: asked for a few ahead.
@@ -304,6 +324,8 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         if (!s->refitted) continue;
         s->tree.optimizeIncremental(1);
         s->refitted = false;
+        if (s->reinserted >= std::max(MinChangesPerWalk, s->tree.m_leaves / LeavesPerReinsertedForLayout))
+            LayOut(*s);
     }
     ++_step;
 }
@@ -318,7 +340,7 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
     Tester tester;
     tester.callback = &rayCallback;
     for (auto& s : _sets) {
-        if (!s->tree.m_root) continue;
+        if (!s->tree.m_root || !(s->group & _queryGroups)) continue;
         s->tree.rayTestInternal(s->tree.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
                                 rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, _stack,
                                 tester);
@@ -337,7 +359,7 @@ void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabb
     tester.callback = &callback;
     btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
     for (auto& s : _sets)
-        if (s->tree.m_root) s->tree.collideTV(s->tree.m_root, bounds, tester);
+        if (s->tree.m_root && (s->group & _queryGroups)) s->tree.collideTV(s->tree.m_root, bounds, tester);
 }
 
 void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

@@ -58,6 +58,11 @@ public:
     /// The box a proxy occupies in its tree: its bounds with room around them.
     void LooseBoxOf(const btBroadphaseProxy* proxy, btVector3& looseMin, btVector3& looseMax) const;
 
+    /// Ray and box tests look only into the trees of these groups while set (all groups by
+    /// default): a query whose filter no proxy of a group could pass skips that group's tree, so
+    /// a ray looking for ground does not walk down the crowd's trees.
+    void SetQueryGroups(int groups) { _queryGroups = groups; }
+
     /// Trees in use: one per distinct collision group.
     int groupCount() const { return int(_sets.size()); }
     /// The deepest leaf of any tree (the root is depth 0). Walks every tree: for tests and
@@ -69,21 +74,27 @@ private:
     struct Set;
 
     Set& SetFor(int group);
+    Proxy* TakeProxy();
     void MarkMoved(Proxy& p);
     /// Marks the proxy's tree for a rebuild when its leaf sits far deeper than a balanced
     /// tree's leaves would.
     static void CheckDepth(const Proxy& p);
     void FindPairs(Proxy& p);
+    /// Lays the set's tree out in memory in walk order (its shape, and so every walk, is kept).
+    void LayOut(Set& s);
     static bool RefitInPlace(btDbvtNode& leaf, const btDbvtVolume& volume);
 
     btHashedOverlappingPairCache _pairs;
     std::vector<std::unique_ptr<Set>> _sets;
     std::vector<Proxy*> _moved; // proxies whose loose box changed since the last pair search
     std::vector<int> _freeIds;
-    btAlignedObjectArray<const btDbvtNode*> _stack; // tree walks of pair searches and ray tests
+    std::vector<std::unique_ptr<Proxy[]>> _proxyBlocks; // every proxy's storage, never moved
+    std::vector<Proxy*> _freeProxies;                   // storage not in use, next to hand out last
+    btAlignedObjectArray<const btDbvtNode*> _stack;     // tree walks of pair searches and ray tests
     TreeRebuild _rebuild; // rebuilds of deep trees, with room taken as proxies arrive
     int _nextId = 1;
     int _step = 0;
+    int _queryGroups = -1;
 };
 
 } // namespace engine::physics
