@@ -51,9 +51,11 @@ struct LayeredBroadphase::Proxy : btBroadphaseProxy {
     Proxy() = default;
     Proxy(const btVector3& aabbMin, const btVector3& aabbMax, void* userPtr, int group, int mask)
         : btBroadphaseProxy(aabbMin, aabbMax, userPtr, group, mask) {}
+    btDbvtVolume loose; // the box its leaf holds, or will hold once its refit is done
     btDbvtNode* leaf = nullptr;
     Set* set = nullptr;
     int stamp = -1;        // the pair search in which the loose box last changed
+    bool refitDue = false; // in _refits: the leaf does not hold the loose box yet
     size_t movedIndex = 0; // in _moved while stamp is the current search
 };
 
@@ -139,6 +141,7 @@ void LayeredBroadphase::MarkMoved(Proxy& p) {
 btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
                                                   void* userPtr, int collisionFilterGroup,
                                                   int collisionFilterMask, btDispatcher*) {
+    DoRefits();
     Set& s = SetFor(collisionFilterGroup);
     Proxy* p = TakeProxy();
     *p = Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
@@ -154,14 +157,18 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
     s.masks |= collisionFilterMask;
     btDbvtVolume loose = btDbvtVolume::FromMM(aabbMin, aabbMax);
     loose.Expand(btVector3(Margin, Margin, Margin));
+    p->loose = loose;
     p->leaf = s.tree.insert(loose, p);
     _rebuild.Reserve(s.tree.m_leaves);
+    // Room for every proxy's refit: a proxy waits in the list at most once.
+    if (_refits.capacity() < size_t(_nextId)) _refits.reserve(2 * size_t(_nextId));
     CheckDepth(*p);
     MarkMoved(*p);
     return p;
 }
 
 void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    DoRefits();
     auto* p = static_cast<Proxy*>(proxy);
     _pairs.removeOverlappingPairsContainingProxy(p, dispatcher);
     p->set->tree.remove(p->leaf);
@@ -183,8 +190,8 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
 void LayeredBroadphase::LooseBoxOf(const btBroadphaseProxy* proxy, btVector3& looseMin,
                                    btVector3& looseMax) const {
     const auto& p = *static_cast<const Proxy*>(proxy);
-    looseMin = p.leaf->volume.Mins();
-    looseMax = p.leaf->volume.Maxs();
+    looseMin = p.loose.Mins();
+    looseMax = p.loose.Maxs();
 }
 
 void LayeredBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -195,7 +202,9 @@ void LayeredBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     p.m_aabbMax = aabbMax;
     ENGINE_ASSERT(p.leaf && p.set, "a moved proxy is in a tree");
     btDbvtVolume tight = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    if (p.leaf->volume.Contain(tight)) return;
+    if (p.loose.Contain(tight)) return;
+    // A second refit in one step comes after the first, as if both were done at once.
+    if (p.refitDue) DoRefits();
     // Stretch the box along the move so that steady walking refits it only now and then; a
     // teleport stretches it no further than MaxStretch.
     move *= PredictedMoves;
@@ -203,13 +212,45 @@ void LayeredBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     move.setMin(btVector3(MaxStretch, MaxStretch, MaxStretch));
     tight.Expand(btVector3(Margin, Margin, Margin));
     tight.SignedExpand(move);
-    if (!RefitInPlace(*p.leaf, tight)) {
-        p.set->tree.update(p.leaf, tight);
-        p.set->refitted = true;
-        ++p.set->reinserted;
-        CheckDepth(p);
-    }
+    p.loose = tight;
+    p.refitDue = true;
+    _refits.push_back(&p);
     MarkMoved(p);
+}
+
+void LayeredBroadphase::Refit(Proxy& p) {
+    p.refitDue = false;
+    if (RefitInPlace(*p.leaf, p.loose)) return;
+    btDbvtVolume loose = p.loose;
+    p.set->tree.update(p.leaf, loose);
+    p.set->refitted = true;
+    ++p.set->reinserted;
+    CheckDepth(p);
+}
+
+void LayeredBroadphase::DoRefits() {
+    // In the order the moves came, so each tree ends as it would have with every refit done on
+    // its move. Done together, the leaves and the nodes above them (apart in memory) are asked
+    // for a few refits ahead, each from the line asked for before it.
+    const size_t n = _refits.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 12 < n) __builtin_prefetch(_refits[i + 12]);
+        if (i + 8 < n) __builtin_prefetch(_refits[i + 8]->leaf);
+        if (i + 4 < n) {
+            const btDbvtNode* parent = _refits[i + 4]->leaf->parent;
+            if (parent) __builtin_prefetch(parent);
+        }
+        if (i + 2 < n) {
+            const btDbvtNode* parent = _refits[i + 2]->leaf->parent;
+            if (parent) {
+                __builtin_prefetch(parent->childs[0]);
+                __builtin_prefetch(parent->childs[1]);
+                if (parent->parent) __builtin_prefetch(parent->parent);
+            }
+        }
+        Refit(*_refits[i]);
+    }
+    _refits.clear();
 }
 
 void LayeredBroadphase::CheckDepth(const Proxy& p) {
@@ -288,6 +329,7 @@ void LayeredBroadphase::LayOut(Set& s) {
 }
 
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    DoRefits();
     for (auto& s : _sets) {
         if (!s->tooDeep) continue;
         // Leaves keep their nodes, so proxies keep their leaves; only inner nodes are made anew.
@@ -337,6 +379,7 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
         btBroadphaseRayCallback* callback;
         void Process(const btDbvtNode* leaf) { callback->process(static_cast<Proxy*>(leaf->data)); }
     };
+    DoRefits();
     Tester tester;
     tester.callback = &rayCallback;
     for (auto& s : _sets) {
@@ -355,6 +398,7 @@ void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabb
         btBroadphaseAabbCallback* callback;
         void Process(const btDbvtNode* leaf) { callback->process(static_cast<Proxy*>(leaf->data)); }
     };
+    DoRefits();
     Tester tester;
     tester.callback = &callback;
     btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
@@ -373,6 +417,10 @@ void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax
             all = s->tree.m_root->volume;
         any = true;
     }
+    // Boxes whose refits are still due have not grown their trees yet.
+    if (any)
+        for (const Proxy* p : _refits)
+            Merge(all, p->loose, all);
     aabbMin = any ? all.Mins() : btVector3(0, 0, 0);
     aabbMax = any ? all.Maxs() : btVector3(0, 0, 0);
 }
