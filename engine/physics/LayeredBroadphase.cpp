@@ -319,7 +319,7 @@ void LayeredBroadphase::FindPairs(Proxy& p) {
     for (auto& s : _sets) {
         if (!s->tree.m_root) continue;
         if (!(s->group & p.m_collisionFilterMask) || !(p.m_collisionFilterGroup & s->masks)) continue;
-        CollideLeaves(s->tree.m_root, p.leaf->volume, _stack, finder);
+        CollideLeaves(s->tree.m_root, p.loose, _stack, finder);
     }
 }
 
@@ -340,11 +340,25 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         LayOut(*s);
     }
     if (!_moved.empty()) {
-        // The moved proxies and their leaves lie apart in memory: asked for a few ahead.
+        // A search from the root ends in the nodes around the proxy's own leaf (its box holds
+        // its own), the part of a large tree least likely to be at hand: the leaves and the two
+        // levels above them are asked for a few searches ahead, each from the line before.
         const size_t moved = _moved.size();
         for (size_t i = 0; i < moved; ++i) {
             if (i + 8 < moved) __builtin_prefetch(_moved[i + 8]);
-            if (i + 4 < moved) __builtin_prefetch(_moved[i + 4]->leaf);
+            if (i + 6 < moved) __builtin_prefetch(_moved[i + 6]->leaf);
+            if (i + 4 < moved) {
+                const btDbvtNode* parent = _moved[i + 4]->leaf->parent;
+                if (parent) __builtin_prefetch(parent);
+            }
+            if (i + 2 < moved) {
+                const btDbvtNode* parent = _moved[i + 2]->leaf->parent;
+                if (parent) {
+                    __builtin_prefetch(parent->childs[0]);
+                    __builtin_prefetch(parent->childs[1]);
+                    if (parent->parent) __builtin_prefetch(parent->parent);
+                }
+            }
             FindPairs(*_moved[i]);
         }
         // Pairs of a moved proxy whose loose boxes no longer overlap end.
