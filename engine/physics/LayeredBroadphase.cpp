@@ -362,17 +362,28 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
             FindPairs(*_moved[i]);
         }
         // Pairs of a moved proxy whose loose boxes no longer overlap end.
+        // The walk goes through the pair cache's array in order: the proxies of the pairs a few
+        // ahead are asked for meanwhile (their stamps and loose boxes share a line).
         struct Parted : btOverlapCallback {
             int step = 0;
+            const btBroadphasePair* first = nullptr;
+            const btBroadphasePair* end = nullptr;
             bool processOverlap(btBroadphasePair& pair) override {
+                const btBroadphasePair* ahead = &pair + 8;
+                if (ahead >= first && ahead < end) {
+                    __builtin_prefetch(&static_cast<const Proxy*>(ahead->m_pProxy0)->loose);
+                    __builtin_prefetch(&static_cast<const Proxy*>(ahead->m_pProxy1)->loose);
+                }
                 auto* a = static_cast<Proxy*>(pair.m_pProxy0);
                 auto* b = static_cast<Proxy*>(pair.m_pProxy1);
                 if (a->stamp != step && b->stamp != step) return false;
-                return !Intersect(a->leaf->volume, b->leaf->volume);
+                return !Intersect(a->loose, b->loose);
             }
         };
         Parted parted;
         parted.step = _step;
+        parted.first = _pairs.getOverlappingPairArrayPtr();
+        parted.end = parted.first + _pairs.getNumOverlappingPairs();
         _pairs.processAllOverlappingPairs(&parted, dispatcher);
         _moved.clear();
     }
