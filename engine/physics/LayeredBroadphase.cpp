@@ -30,6 +30,13 @@ constexpr int TopDownAllTheWay = 2;
 /// The whole tree is measured once as many leaves as it holds (at least this many) have been
 /// placed anew since the last measure.
 constexpr int MinChangesPerWalk = 32;
+/// Proxies are made in blocks of this many: the sync's walk and the pair searches read the
+/// proxies of objects made one after another (a crowd row by row) from neighbouring memory.
+constexpr int ProxiesPerBlock = 256;
+/// A tree's nodes are laid out in memory anew once this share of its leaves (at least
+/// MinChangesPerWalk) has been reinserted since the last layout: reinsertions take the storage
+/// of nodes from elsewhere in the tree, so walks drift apart in memory again.
+constexpr int LeavesPerReinsertedForLayout = 2;
 
 int DepthLimit(int leaves) {
     int log2 = 0;
@@ -41,11 +48,14 @@ int DepthLimit(int leaves) {
 } // namespace
 
 struct LayeredBroadphase::Proxy : btBroadphaseProxy {
+    Proxy() = default;
     Proxy(const btVector3& aabbMin, const btVector3& aabbMax, void* userPtr, int group, int mask)
         : btBroadphaseProxy(aabbMin, aabbMax, userPtr, group, mask) {}
+    btDbvtVolume loose; // the box its leaf holds, or will hold once its refit is done
     btDbvtNode* leaf = nullptr;
     Set* set = nullptr;
     int stamp = -1;        // the pair search in which the loose box last changed
+    bool refitDue = false; // in _refits: the leaf does not hold the loose box yet
     size_t movedIndex = 0; // in _moved while stamp is the current search
 };
 
@@ -56,6 +66,7 @@ struct LayeredBroadphase::Set {
     bool refitted = false;
     bool tooDeep = false; // a leaf was placed far too deep: rebuild before the next pair search
     int changes = 0;      // leaves placed since the tree's depth was last measured
+    int reinserted = 0;   // leaves reinserted since the nodes were last laid out
     btDbvt tree;
 };
 
@@ -95,20 +106,22 @@ void CollideLeaves(const btDbvtNode* root, const btDbvtVolume& volume,
 
 LayeredBroadphase::LayeredBroadphase() = default;
 
-LayeredBroadphase::~LayeredBroadphase() {
-    // Proxies still present when the owner did not destroy them first.
-    struct Collect : LeafVisitor {
-        std::vector<Proxy*>* out;
-        void Process(const btDbvtNode* leaf) { out->push_back(static_cast<Proxy*>(leaf->data)); }
-    };
-    std::vector<Proxy*> left;
-    for (auto& s : _sets) {
-        Collect c;
-        c.out = &left;
-        if (s->tree.m_root) btDbvt::enumLeaves(s->tree.m_root, c);
+// Proxies still present when the owner did not destroy them first go with their blocks.
+LayeredBroadphase::~LayeredBroadphase() = default;
+
+LayeredBroadphase::Proxy* LayeredBroadphase::TakeProxy() {
+    if (_freeProxies.empty()) {
+        _proxyBlocks.emplace_back(new Proxy[ProxiesPerBlock]);
+        // Room for every proxy to come free, so that proxies destroyed in play allocate nothing.
+        _freeProxies.reserve(_proxyBlocks.size() * ProxiesPerBlock);
+        // Handed out from the block's start: proxies made one after another lie side by side.
+        Proxy* block = _proxyBlocks.back().get();
+        for (int i = ProxiesPerBlock; i-- > 0;)
+            _freeProxies.push_back(block + i);
     }
-    for (Proxy* p : left)
-        delete p;
+    Proxy* p = _freeProxies.back();
+    _freeProxies.pop_back();
+    return p;
 }
 
 LayeredBroadphase::Set& LayeredBroadphase::SetFor(int group) {
@@ -128,8 +141,10 @@ void LayeredBroadphase::MarkMoved(Proxy& p) {
 btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
                                                   void* userPtr, int collisionFilterGroup,
                                                   int collisionFilterMask, btDispatcher*) {
+    DoRefits();
     Set& s = SetFor(collisionFilterGroup);
-    auto* p = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    Proxy* p = TakeProxy();
+    *p = Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
     if (_freeIds.empty()) {
         p->m_uniqueId = _nextId++;
         // Room for every id to come free, so that proxies destroyed in play allocate nothing.
@@ -142,14 +157,18 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
     s.masks |= collisionFilterMask;
     btDbvtVolume loose = btDbvtVolume::FromMM(aabbMin, aabbMax);
     loose.Expand(btVector3(Margin, Margin, Margin));
+    p->loose = loose;
     p->leaf = s.tree.insert(loose, p);
     _rebuild.Reserve(s.tree.m_leaves);
+    // Room for every proxy's refit: a proxy waits in the list at most once.
+    if (_refits.capacity() < size_t(_nextId)) _refits.reserve(2 * size_t(_nextId));
     CheckDepth(*p);
     MarkMoved(*p);
     return p;
 }
 
 void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    DoRefits();
     auto* p = static_cast<Proxy*>(proxy);
     _pairs.removeOverlappingPairsContainingProxy(p, dispatcher);
     p->set->tree.remove(p->leaf);
@@ -159,7 +178,8 @@ void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dis
         _moved.pop_back();
     }
     _freeIds.push_back(p->m_uniqueId);
-    delete p;
+    *p = Proxy();
+    _freeProxies.push_back(p);
 }
 
 void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -170,8 +190,8 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbM
 void LayeredBroadphase::LooseBoxOf(const btBroadphaseProxy* proxy, btVector3& looseMin,
                                    btVector3& looseMax) const {
     const auto& p = *static_cast<const Proxy*>(proxy);
-    looseMin = p.leaf->volume.Mins();
-    looseMax = p.leaf->volume.Maxs();
+    looseMin = p.loose.Mins();
+    looseMax = p.loose.Maxs();
 }
 
 void LayeredBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -182,7 +202,9 @@ void LayeredBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     p.m_aabbMax = aabbMax;
     ENGINE_ASSERT(p.leaf && p.set, "a moved proxy is in a tree");
     btDbvtVolume tight = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    if (p.leaf->volume.Contain(tight)) return;
+    if (p.loose.Contain(tight)) return;
+    // A second refit in one step comes after the first, as if both were done at once.
+    if (p.refitDue) DoRefits();
     // Stretch the box along the move so that steady walking refits it only now and then; a
     // teleport stretches it no further than MaxStretch.
     move *= PredictedMoves;
@@ -190,12 +212,45 @@ void LayeredBroadphase::Move(btBroadphaseProxy* proxy, const btVector3& aabbMin,
     move.setMin(btVector3(MaxStretch, MaxStretch, MaxStretch));
     tight.Expand(btVector3(Margin, Margin, Margin));
     tight.SignedExpand(move);
-    if (!RefitInPlace(*p.leaf, tight)) {
-        p.set->tree.update(p.leaf, tight);
-        p.set->refitted = true;
-        CheckDepth(p);
-    }
+    p.loose = tight;
+    p.refitDue = true;
+    _refits.push_back(&p);
     MarkMoved(p);
+}
+
+void LayeredBroadphase::Refit(Proxy& p) {
+    p.refitDue = false;
+    if (RefitInPlace(*p.leaf, p.loose)) return;
+    btDbvtVolume loose = p.loose;
+    p.set->tree.update(p.leaf, loose);
+    p.set->refitted = true;
+    ++p.set->reinserted;
+    CheckDepth(p);
+}
+
+void LayeredBroadphase::DoRefits() {
+    // In the order the moves came, so each tree ends as it would have with every refit done on
+    // its move. Done together, the leaves and the nodes above them (apart in memory) are asked
+    // for a few refits ahead, each from the line asked for before it.
+    const size_t n = _refits.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 12 < n) __builtin_prefetch(_refits[i + 12]);
+        if (i + 8 < n) __builtin_prefetch(_refits[i + 8]->leaf);
+        if (i + 4 < n) {
+            const btDbvtNode* parent = _refits[i + 4]->leaf->parent;
+            if (parent) __builtin_prefetch(parent);
+        }
+        if (i + 2 < n) {
+            const btDbvtNode* parent = _refits[i + 2]->leaf->parent;
+            if (parent) {
+                __builtin_prefetch(parent->childs[0]);
+                __builtin_prefetch(parent->childs[1]);
+                if (parent->parent) __builtin_prefetch(parent->parent);
+            }
+        }
+        Refit(*_refits[i]);
+    }
+    _refits.clear();
 }
 
 void LayeredBroadphase::CheckDepth(const Proxy& p) {
@@ -264,11 +319,17 @@ void LayeredBroadphase::FindPairs(Proxy& p) {
     for (auto& s : _sets) {
         if (!s->tree.m_root) continue;
         if (!(s->group & p.m_collisionFilterMask) || !(p.m_collisionFilterGroup & s->masks)) continue;
-        CollideLeaves(s->tree.m_root, p.leaf->volume, _stack, finder);
+        CollideLeaves(s->tree.m_root, p.loose, _stack, finder);
     }
 }
 
+void LayeredBroadphase::LayOut(Set& s) {
+    _rebuild.LayOut(s.tree, [](btDbvtNode* leaf) { static_cast<Proxy*>(leaf->data)->leaf = leaf; });
+    s.reinserted = 0;
+}
+
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    DoRefits();
     for (auto& s : _sets) {
         if (!s->tooDeep) continue;
         // Leaves keep their nodes, so proxies keep their leaves; only inner nodes are made anew.
@@ -276,27 +337,53 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         // lie on one another, the very case that calls for a rebuild.
         _rebuild.Run(s->tree, TopDownAllTheWay);
         s->tooDeep = false;
+        LayOut(*s);
     }
     if (!_moved.empty()) {
-        // The moved proxies and their leaves lie apart in memory: asked for a few ahead.
+        // A search from the root ends in the nodes around the proxy's own leaf (its box holds
+        // its own), the part of a large tree least likely to be at hand: the leaves and the two
+        // levels above them are asked for a few searches ahead, each from the line before.
         const size_t moved = _moved.size();
         for (size_t i = 0; i < moved; ++i) {
             if (i + 8 < moved) __builtin_prefetch(_moved[i + 8]);
-            if (i + 4 < moved) __builtin_prefetch(_moved[i + 4]->leaf);
+            if (i + 6 < moved) __builtin_prefetch(_moved[i + 6]->leaf);
+            if (i + 4 < moved) {
+                const btDbvtNode* parent = _moved[i + 4]->leaf->parent;
+                if (parent) __builtin_prefetch(parent);
+            }
+            if (i + 2 < moved) {
+                const btDbvtNode* parent = _moved[i + 2]->leaf->parent;
+                if (parent) {
+                    __builtin_prefetch(parent->childs[0]);
+                    __builtin_prefetch(parent->childs[1]);
+                    if (parent->parent) __builtin_prefetch(parent->parent);
+                }
+            }
             FindPairs(*_moved[i]);
         }
         // Pairs of a moved proxy whose loose boxes no longer overlap end.
+        // The walk goes through the pair cache's array in order: the proxies of the pairs a few
+        // ahead are asked for meanwhile (their stamps and loose boxes share a line).
         struct Parted : btOverlapCallback {
             int step = 0;
+            const btBroadphasePair* first = nullptr;
+            const btBroadphasePair* end = nullptr;
             bool processOverlap(btBroadphasePair& pair) override {
+                const btBroadphasePair* ahead = &pair + 8;
+                if (ahead >= first && ahead < end) {
+                    __builtin_prefetch(&static_cast<const Proxy*>(ahead->m_pProxy0)->loose);
+                    __builtin_prefetch(&static_cast<const Proxy*>(ahead->m_pProxy1)->loose);
+                }
                 auto* a = static_cast<Proxy*>(pair.m_pProxy0);
                 auto* b = static_cast<Proxy*>(pair.m_pProxy1);
                 if (a->stamp != step && b->stamp != step) return false;
-                return !Intersect(a->leaf->volume, b->leaf->volume);
+                return !Intersect(a->loose, b->loose);
             }
         };
         Parted parted;
         parted.step = _step;
+        parted.first = _pairs.getOverlappingPairArrayPtr();
+        parted.end = parted.first + _pairs.getNumOverlappingPairs();
         _pairs.processAllOverlappingPairs(&parted, dispatcher);
         _moved.clear();
     }
@@ -304,6 +391,8 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         if (!s->refitted) continue;
         s->tree.optimizeIncremental(1);
         s->refitted = false;
+        if (s->reinserted >= std::max(MinChangesPerWalk, s->tree.m_leaves / LeavesPerReinsertedForLayout))
+            LayOut(*s);
     }
     ++_step;
 }
@@ -315,10 +404,11 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
         btBroadphaseRayCallback* callback;
         void Process(const btDbvtNode* leaf) { callback->process(static_cast<Proxy*>(leaf->data)); }
     };
+    DoRefits();
     Tester tester;
     tester.callback = &rayCallback;
     for (auto& s : _sets) {
-        if (!s->tree.m_root) continue;
+        if (!s->tree.m_root || !(s->group & _queryGroups)) continue;
         s->tree.rayTestInternal(s->tree.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
                                 rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, _stack,
                                 tester);
@@ -333,11 +423,12 @@ void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabb
         btBroadphaseAabbCallback* callback;
         void Process(const btDbvtNode* leaf) { callback->process(static_cast<Proxy*>(leaf->data)); }
     };
+    DoRefits();
     Tester tester;
     tester.callback = &callback;
     btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
     for (auto& s : _sets)
-        if (s->tree.m_root) s->tree.collideTV(s->tree.m_root, bounds, tester);
+        if (s->tree.m_root && (s->group & _queryGroups)) s->tree.collideTV(s->tree.m_root, bounds, tester);
 }
 
 void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
@@ -351,6 +442,10 @@ void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax
             all = s->tree.m_root->volume;
         any = true;
     }
+    // Boxes whose refits are still due have not grown their trees yet.
+    if (any)
+        for (const Proxy* p : _refits)
+            Merge(all, p->loose, all);
     aabbMin = any ? all.Mins() : btVector3(0, 0, 0);
     aabbMax = any ? all.Maxs() : btVector3(0, 0, 0);
 }

@@ -24,6 +24,18 @@ using namespace physics;
 
 namespace {
 
+/// Confines the broadphase's ray and box tests to the groups a query's layer mask accepts (a
+/// proxy's group is its layer's bit, which QueryAccepts tests first), for one query.
+struct QueryGroupsScope {
+    QueryGroupsScope(LayeredBroadphase& b, uint32_t layerMask) : broadphase(b) {
+        broadphase.SetQueryGroups(int(layerMask));
+    }
+    ~QueryGroupsScope() { broadphase.SetQueryGroups(-1); }
+    QueryGroupsScope(const QueryGroupsScope&) = delete;
+    QueryGroupsScope& operator=(const QueryGroupsScope&) = delete;
+    LayeredBroadphase& broadphase;
+};
+
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, uint32_t mask)
         : ClosestRayResultCallback(from, to), layerMask(mask) {}
@@ -77,7 +89,10 @@ bool PhysicsWorld::Raycast(const Ray& ray, RayHit& hit, float maxDistance, uint3
     _impl->Sync();
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * length);
     RayCallback cb(from, to, layerMask);
-    _impl->world.rayTest(from, to, cb);
+    {
+        QueryGroupsScope groups(_impl->broadphase, layerMask);
+        _impl->world.rayTest(from, to, cb);
+    }
     if (!cb.hasHit()) return false;
     auto* p = static_cast<const Proxy*>(cb.m_collisionObject->getUserPointer());
     int index = p && p->single ? -1 : cb.triangle;
@@ -101,6 +116,7 @@ int PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, Colli
     query.setCollisionShape(&box);
     query.setWorldTransform(ToBt(center, rotation.Normalized()));
     OverlapCallback cb(&query, results, capacity, layerMask);
+    QueryGroupsScope groups(_impl->broadphase, layerMask);
     _impl->world.contactTest(&query, cb);
     return cb.count;
 }

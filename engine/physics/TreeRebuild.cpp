@@ -1,5 +1,7 @@
 #include "TreeRebuild.h"
 
+#include <algorithm>
+
 namespace engine::physics {
 
 namespace {
@@ -40,7 +42,9 @@ void TreeRebuild::Reserve(int leaves) {
     if (_leaves.capacity() >= n) return;
     _leaves.reserve(2 * n);
     _inner.reserve(2 * n);
-    _walk.reserve(2 * n);
+    _walk.reserve(4 * n);
+    _places.reserve(4 * n);
+    _copies.reserve(4 * n);
 }
 
 btDbvtNode* TreeRebuild::NewInner(const btDbvtVolume& volume) {
@@ -139,6 +143,51 @@ void TreeRebuild::Run(btDbvt& tree, int bottomUpBelow) {
         }
     }
     tree.m_root = TopDown(_leaves.data(), int(_leaves.size()), bottomUpBelow);
+}
+
+void TreeRebuild::LayOut(btDbvt& tree, void (*leafMoved)(btDbvtNode* leaf)) {
+    if (!tree.m_root) return;
+    Reserve(tree.m_leaves);
+    // The nodes in walk order, their contents copied aside.
+    _walk.clear();
+    _places.clear();
+    _copies.clear();
+    _walk.push_back(tree.m_root);
+    while (!_walk.empty()) {
+        btDbvtNode* n = _walk.back();
+        _walk.pop_back();
+        _places.push_back(n);
+        _copies.push_back(*n);
+        if (n->isinternal()) {
+            _walk.push_back(n->childs[1]);
+            _walk.push_back(n->childs[0]);
+        }
+    }
+    // The i-th node of the walk goes to the i-th lowest address. Every node's old storage
+    // remembers where its contents go, in its parent field (its contents are copied aside).
+    std::vector<btDbvtNode*>& order = _walk; // the walk's nodes, kept for the targets
+    order.assign(_places.begin(), _places.end());
+    std::sort(_places.begin(), _places.end());
+    const size_t count = _places.size();
+    for (size_t i = 0; i < count; ++i)
+        order[i]->parent = _places[i];
+    for (size_t i = 0; i < count; ++i) {
+        btDbvtNode& c = _copies[i];
+        // A node's parent and children are met before any storage is written: their old
+        // storage still holds the forwarding address.
+        if (c.parent) c.parent = c.parent->parent;
+        if (c.isinternal()) {
+            c.childs[0] = c.childs[0]->parent;
+            c.childs[1] = c.childs[1]->parent;
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        btDbvtNode* place = _places[i];
+        *place = _copies[i];
+        if (place->isleaf()) leafMoved(place);
+    }
+    tree.m_root = _places[0];
+    _walk.clear();
 }
 
 } // namespace engine::physics

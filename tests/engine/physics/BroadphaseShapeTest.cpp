@@ -106,3 +106,32 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, BroadphaseShapeTest,
                                            ArrivalCase{"AtOnePointMovedInBatches",
                                                        Arrival::AtOnePointMovedInBatches}),
                          [](const ::testing::TestParamInfo<ArrivalCase>& info) { return info.param.name; });
+
+/// Between two steps, moves wait in the broadphase until its trees are next read: what comes in
+/// between (another move of the same person, a person made or destroyed, a query) must find
+/// the trees as if each move had been done at once.
+class BroadphaseMovesBetweenStepsTest : public BroadphaseShapeTest {};
+
+TEST_F(BroadphaseMovesBetweenStepsTest, WhatComesBetweenAMoveAndTheStepSeesIt) {
+    for (int a = 0; a < Physics::LayerCount; ++a)
+        for (int b = 0; b < Physics::LayerCount; ++b)
+            Physics::IgnoreLayerCollision(a, b, a != PeopleLayer || b != PeopleLayer);
+    for (int i = 0; i < Columns; ++i)
+        people.push_back(Person(GridSpot(i)));
+    PhysicsSteps(1);
+    ASSERT_EQ(world().touchingPairCount(), size_t(Columns - 1));
+    // One person leaves its row in two moves, each far out of its loose box.
+    people[3]->SetPosition({3.0f * Spacing, 0, 4.0f});
+    Collider* seen[4] = {};
+    EXPECT_EQ(Physics::OverlapBox({3.0f * Spacing, 0, 4.0f}, {0.1f, 0.1f, 0.1f}, seen, 4), 1);
+    people[3]->SetPosition({3.0f * Spacing, 0, 9.0f});
+    // Another is made beside where the first went, a third destroyed after its own move.
+    people.push_back(Person({3.0f * Spacing + 0.5f, 0, 9.0f}));
+    people[8]->SetPosition({8.0f * Spacing, 0, 0.5f});
+    scene().Destroy(&people[8]->sceneObject());
+    people.erase(people.begin() + 8);
+    EXPECT_EQ(Physics::OverlapBox({3.0f * Spacing, 0, 4.0f}, {0.1f, 0.1f, 0.1f}, seen, 4), 0);
+    PhysicsSteps(2);
+    EXPECT_EQ(world().touchingPairCount(), OverlappingPairs());
+    EXPECT_EQ(OverlappingPairs(), size_t(Columns - 1 - 2 - 2 + 1));
+}

@@ -30,6 +30,9 @@ TEST_F(QueryTest, RaycastHonoursTriggerSettingLayerMaskAndCodeMoves) {
     RayHit hit;
     ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit));
     EXPECT_EQ(hit.collider, zone);
+    // A mask of the wall's layer alone looks past the zone in front of it.
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit, 100.0f, 1u << 3));
+    EXPECT_EQ(hit.collider, wall);
     Physics::SetQueriesHitTriggers(false);
     ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), hit));
     EXPECT_EQ(hit.collider, wall);
