@@ -110,17 +110,17 @@ void HemisphereProfile(std::vector<MeshBuilder::ProfilePoint>& out, float radius
     // each axis as the full shape and has its bounds.
     Resources::RegisterBuiltin("Builtin/Sphere", [] {
         auto m = Mesh::CreateSphere();
-        m->SetVariants({Mesh::CreateSphere(12, 6), Mesh::CreateSphere(8, 4)});
+        m->SetVariants({Mesh::CreateSphere(12, 6), Mesh::CreateSphere(8, 4)}, 0.5f);
         return m;
     });
     Resources::RegisterBuiltin("Builtin/Capsule", [] {
         auto m = Mesh::CreateCapsule();
-        m->SetVariants({Mesh::CreateCapsule(12, 3), Mesh::CreateCapsule(8, 2)});
+        m->SetVariants({Mesh::CreateCapsule(12, 3), Mesh::CreateCapsule(8, 2)}, 0.5f);
         return m;
     });
     Resources::RegisterBuiltin("Builtin/Cylinder", [] {
         auto m = Mesh::CreateCylinder();
-        m->SetVariants({Mesh::CreateCylinder(12), Mesh::CreateCylinder(8)});
+        m->SetVariants({Mesh::CreateCylinder(12), Mesh::CreateCylinder(8)}, 0.5f);
         return m;
     });
     Resources::RegisterBuiltin("Builtin/Quad", [] { return Mesh::CreateQuad(); });

@@ -62,10 +62,15 @@ public:
         if (level <= 0 || _variants.empty()) return this;
         return _variants[std::min(static_cast<size_t>(level), _variants.size()) - 1].get();
     }
-    /// Coarser variants, level 1 first. Changing the mesh afterwards drops them, since they
-    /// would no longer show the same shape.
-    void SetVariants(std::vector<std::shared_ptr<Mesh>> variants) { _variants = std::move(variants); }
+    /// Coarser variants, level 1 first, of a round of `roundRadius` (in the mesh's own space:
+    /// the radius their silhouettes err by a fraction of, which picks the level). Changing
+    /// the mesh afterwards drops them, since they would no longer show the same shape.
+    void SetVariants(std::vector<std::shared_ptr<Mesh>> variants, float roundRadius) {
+        _variants = std::move(variants);
+        _roundRadius = roundRadius;
+    }
     size_t variantCount() const { return _variants.size(); }
+    float roundRadius() const { return _roundRadius; }
 
     // Shapes of unit size centred on the origin (the capsule and cylinder are 2 tall on y).
     static std::shared_ptr<Mesh> CreateCube();
@@ -93,6 +98,7 @@ private:
     std::vector<int> _triangles;
     Bounds _bounds;
     std::vector<std::shared_ptr<Mesh>> _variants;
+    float _roundRadius = 0.0f;
 };
 
 } // namespace engine

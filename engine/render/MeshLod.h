@@ -1,9 +1,10 @@
 #pragma once
-// Level of detail for meshes drawn small. One camera's view of how large a bounding sphere
-// shows on its target, and the level of detail a mesh is drawn at for that size: 0 the full
-// mesh, higher levels the coarser variants a mesh carries (Mesh::Variant; the round built-ins
-// have them). A level's radius is where the coarser silhouette stays within about half a
-// pixel of the full one, so the switch does not show.
+// Level of detail for meshes drawn small. One camera's view of how large a sphere shows on its
+// target, and the level of detail a mesh is drawn at for that size: 0 the full mesh, higher
+// levels the coarser variants a mesh carries (Mesh::Variant; the round built-ins have them).
+// The sphere is the one of the mesh's round (Mesh::roundRadius) about its bounds' centre, and
+// a level begins where the coarser silhouette stays within half a pixel of the full one, so the
+// switch does not show.
 #include "core/Vec3.h"
 
 #include <glm/glm.hpp>
@@ -16,10 +17,10 @@ class MeshLod {
 public:
     /// The full mesh and two coarser variants.
     static constexpr int Levels = 3;
-    /// Bounding-sphere radius in pixels below which level i + 1 is drawn: where the variants'
+    /// The round's radius in pixels below which level i + 1 is drawn: where the variants'
     /// silhouettes (3.4% and 7.6% of the radius inside the true one, see Mesh.cpp) err by
-    /// half a pixel on a sphere, whose radius is its bounds' radius over the root of three.
-    static constexpr float CoarserBelow[Levels - 1] = {24.0f, 11.0f};
+    /// less than half a pixel.
+    static constexpr float CoarserBelow[Levels - 1] = {14.0f, 6.5f};
     /// The level for a bounding sphere `pixels` in radius.
     static int LevelFor(float pixels);
 

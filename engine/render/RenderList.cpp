@@ -116,10 +116,10 @@ void RenderList::CollectLoose(const MeshRenderer& r, const Camera& camera, const
     const Bounds& b = mesh->bounds();
     glm::vec4 c = d.model * glm::vec4(ToGlm(b.center), 1.0f);
     const Vec3 center{c.x, c.y, c.z};
-    const float radius = b.extents.Magnitude() * RenderListMaxScale(d.model);
-    if (!frustum.Meets(center, radius)) return;
+    const float scale = RenderListMaxScale(d.model);
+    if (!frustum.Meets(center, b.extents.Magnitude() * scale)) return;
     d.renderer = &r;
-    d.mesh = mesh->Variant(_lod.Level(center, radius));
+    d.mesh = mesh->variantCount() > 0 ? mesh->Variant(_lod.Level(center, mesh->roundRadius() * scale)) : mesh;
     d.material = r.drawnMaterial() ? r.drawnMaterial() : &DefaultMaterial();
     d.queue = d.material->renderQueue();
     d.distance = Vec3::Distance(center, eye);

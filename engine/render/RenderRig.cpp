@@ -140,7 +140,7 @@ void RenderRig::Layout(std::vector<MeshRenderer*>& strays) {
     for (size_t i = 0; i < _parts.size(); ++i) {
         const Mesh* mesh = _parts[i]->mesh();
         if (mesh && mesh->variantCount() > 0)
-            _detailRadius = std::max(_detailRadius, mesh->bounds().extents.Magnitude() * scale[_partNode[i]]);
+            _detailRadius = std::max(_detailRadius, mesh->roundRadius() * scale[_partNode[i]]);
     }
 }
 

@@ -53,9 +53,10 @@ public:
     /// the bones: each bone's offset from its parent laid end to end, the longer of where it was
     /// laid out and where a pose may put it (IRig::PosedOffset), or where it was last seen.
     float reach() const { return std::max(_poseReach, _seenReach); }
-    /// The largest bounds radius of a part that has coarser variants (Mesh::Variant), in the
-    /// root's space as laid out: the size that picks the level of detail of the whole rig, so
-    /// that its parts switch together and its largest round part does not show the switch.
+    /// The largest radius of the round of a part that has coarser variants (Mesh::Variant,
+    /// Mesh::roundRadius, under the part's largest scale), in the root's space as laid out: the
+    /// size that picks the level of detail of the whole rig, so that its parts switch together
+    /// and its largest round part does not show the switch.
     float detailRadius() const { return _detailRadius; }
     /// Measures the reach from where the bones and parts are placed now (`scratch`: two floats a
     /// node), so that a bone moved by code, not a pose, is held too.

@@ -35,19 +35,19 @@ TEST(MeshLod, PicksTheLevelByTheSpheresRadiusInPixelsOnTheTarget) {
     };
     const Case cases[] = {
         {"near", 5.0f, 0.5f, 0},
-        {"just larger than level 1's size (24.5 px)", 33.93f, 0.5f, 0},
-        {"just smaller than level 1's size (23.5 px)", 35.38f, 0.5f, 1},
-        {"between (15 px)", 55.43f, 0.5f, 1},
-        {"just larger than level 2's size (11.5 px)", 72.3f, 0.5f, 1},
-        {"just smaller than level 2's size (10.5 px)", 79.18f, 0.5f, 2},
+        {"just larger than level 1's size (14.5 px)", 57.34f, 0.5f, 0},
+        {"just smaller than level 1's size (13.5 px)", 61.59f, 0.5f, 1},
+        {"between (10 px)", 83.14f, 0.5f, 1},
+        {"just larger than level 2's size (7 px)", 118.77f, 0.5f, 1},
+        {"just smaller than level 2's size (6 px)", 138.57f, 0.5f, 2},
         {"far (2 px)", 415.7f, 0.5f, 2},
         {"large and far (70 px)", 415.7f, 17.5f, 0},
         {"behind the eye", -3.0f, 0.5f, 0},
         {"near, on a target 32 px high (2.8 px)", 5.0f, 0.5f, 2, 32},
-        {"near, on a target 256 px high (22 px)", 5.0f, 0.5f, 1, 256},
-        {"rendered at a quarter of the screen's height (21 px)", 10.0f, 0.5f, 1, 0, 480},
-        {"orthographic, 5 units half high: near (19.2 px)", 2.0f, 0.1f, 1, 0, 1920, true},
-        {"orthographic, 5 units half high: far (19.2 px)", 200.0f, 0.1f, 1, 0, 1920, true},
+        {"near, on a target 128 px high (11 px)", 5.0f, 0.5f, 1, 128},
+        {"rendered at a quarter of the screen's height (10.4 px)", 20.0f, 0.5f, 1, 0, 480},
+        {"orthographic, 5 units half high: near (9.6 px)", 2.0f, 0.05f, 1, 0, 1920, true},
+        {"orthographic, 5 units half high: far (9.6 px)", 200.0f, 0.05f, 1, 0, 1920, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,6 +110,7 @@ TEST(MeshLod, RoundBuiltinsHaveCoarserClosedVariantsOfTheSameBounds) {
         SCOPED_TRACE(path);
         auto full = Resources::Load<Mesh>(path);
         ASSERT_EQ(full->variantCount(), static_cast<size_t>(MeshLod::Levels - 1));
+        EXPECT_NEAR(full->roundRadius(), full->bounds().extents.x, 1e-5f) << "the radius the round turns at";
         const float fullVolume = MeshLodClosedVolume(*full);
         EXPECT_GT(fullVolume, 0.0f);
         int triangles = full->triangleCount() + 1;
@@ -141,7 +142,7 @@ TEST(MeshLod, RoundBuiltinsHaveCoarserClosedVariantsOfTheSameBounds) {
 
 TEST(MeshLod, AMeshChangedAfterwardsDropsItsVariants) {
     auto m = Mesh::CreateSphere();
-    m->SetVariants({Mesh::CreateSphere(12, 6), Mesh::CreateSphere(8, 4)});
+    m->SetVariants({Mesh::CreateSphere(12, 6), Mesh::CreateSphere(8, 4)}, 0.5f);
     ASSERT_NE(m->Variant(1), m.get());
     m->SetVertices(std::vector<Vec3>(m->vertices().size(), Vec3::One()));
     EXPECT_EQ(m->Variant(1), m.get()) << "a variant of the old shape would be drawn";
@@ -162,7 +163,7 @@ TEST(MeshLod, ALooseRendererIsDrawnAtTheLevelOfItsSize) {
     SceneObject* ball = scene.CreateObject("Ball");
     ball->AddComponent<MeshFilter>()->SetMesh(sphere);
     ball->AddComponent<MeshRenderer>();
-    // The sphere's bounds are 0.866 in radius: 1440 px one unit ahead.
+    // The sphere's round is 0.5 in radius: 831 px one unit ahead.
     const struct {
         float z, scale;
         int level;
@@ -235,9 +236,10 @@ TEST(MeshLod, ARigSwitchesAsOneByItsLargestRoundPartAndAllocatesNothingAtItsStep
         seen |= levels;
     }
     EXPECT_EQ(seen, 7u);
-    // The leg is the largest round part: 0.22 × 1.22 = 0.27 in radius; level 2 below 11 px.
-    EXPECT_EQ(levelsAt(0.27f * 1662.8f / 11.5f), 2u);
-    EXPECT_EQ(levelsAt(0.27f * 1662.8f / 10.5f), 4u);
+    // The head is the largest round part, 0.5 × 0.25 = 0.125 in radius (the leg's is 0.11):
+    // level 2 below 6.5 px.
+    EXPECT_EQ(levelsAt(0.125f * 1662.8f / 7.0f), 2u);
+    EXPECT_EQ(levelsAt(0.125f * 1662.8f / 6.0f), 4u);
     // Back and forth over every switch again, from kept buffers.
     support::CountAllocations count;
     unsigned all = 0;
