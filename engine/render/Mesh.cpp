@@ -51,12 +51,18 @@ struct MeshBuilder {
                     Vec3(p.normalRadial * s, p.normalY, p.normalRadial * c).Normalized(),
                     {static_cast<float>(j) / static_cast<float>(segments), p.v});
             }
-        // Growing j turns to the viewer's left, growing k goes up.
-        for (size_t k = 0; k + 1 < profile.size(); ++k)
+        // Growing j turns to the viewer's left, growing k goes up. At a pole (a ring of no
+        // radius) half of each quad has no area: only the other half is kept.
+        for (size_t k = 0; k + 1 < profile.size(); ++k) {
+            const bool poleBelow = std::fabs(profile[k].radius) < 1e-6f,
+                       poleAbove = std::fabs(profile[k + 1].radius) < 1e-6f;
             for (int j = 0; j < segments; ++j) {
                 int row = base + static_cast<int>(k) * columns, up = row + columns;
-                Quad(row + j + 1, up + j + 1, up + j, row + j);
+                const int bl = row + j + 1, tl = up + j + 1, tr = up + j, br = row + j;
+                if (!poleAbove) t.insert(t.end(), {bl, tl, tr});
+                if (!poleBelow) t.insert(t.end(), {bl, tr, br});
             }
+        }
     }
     /// A disc at height y facing up (top) or down.
     void Disc(float y, float radius, int segments, bool top) {
@@ -97,9 +103,26 @@ void HemisphereProfile(std::vector<MeshBuilder::ProfilePoint>& out, float radius
 
 [[maybe_unused]] const bool builtinsRegistered = [] {
     Resources::RegisterBuiltin("Builtin/Cube", [] { return Mesh::CreateCube(); });
-    Resources::RegisterBuiltin("Builtin/Sphere", [] { return Mesh::CreateSphere(); });
-    Resources::RegisterBuiltin("Builtin/Capsule", [] { return Mesh::CreateCapsule(); });
-    Resources::RegisterBuiltin("Builtin/Cylinder", [] { return Mesh::CreateCylinder(); });
+    // The round shapes with coarser variants for when they are drawn small (MeshLod): a step
+    // of level 1 turns through 30° of the round, of level 2 through 45°, so the silhouette
+    // falls inside the true one by at most 3.4% and 7.6% of the radius (1 − cos of half a
+    // step). Step counts stay multiples of four, so that every variant reaches as far along
+    // each axis as the full shape and has its bounds.
+    Resources::RegisterBuiltin("Builtin/Sphere", [] {
+        auto m = Mesh::CreateSphere();
+        m->SetVariants({Mesh::CreateSphere(12, 6), Mesh::CreateSphere(8, 4)}, 0.5f);
+        return m;
+    });
+    Resources::RegisterBuiltin("Builtin/Capsule", [] {
+        auto m = Mesh::CreateCapsule();
+        m->SetVariants({Mesh::CreateCapsule(12, 3), Mesh::CreateCapsule(8, 2)}, 0.5f);
+        return m;
+    });
+    Resources::RegisterBuiltin("Builtin/Cylinder", [] {
+        auto m = Mesh::CreateCylinder();
+        m->SetVariants({Mesh::CreateCylinder(12), Mesh::CreateCylinder(8)}, 0.5f);
+        return m;
+    });
     Resources::RegisterBuiltin("Builtin/Quad", [] { return Mesh::CreateQuad(); });
     Resources::RegisterBuiltin("Builtin/Plane", [] { return Mesh::CreatePlane(); });
     return true;
@@ -108,29 +131,35 @@ void HemisphereProfile(std::vector<MeshBuilder::ProfilePoint>& out, float radius
 } // namespace
 
 void Mesh::SetVertices(std::vector<Vec3> v) {
+    _variants.clear();
     _vertices = std::move(v);
     RecalculateBounds();
     MarkChanged();
 }
 void Mesh::SetNormals(std::vector<Vec3> n) {
+    _variants.clear();
     _normals = std::move(n);
     MarkChanged();
 }
 void Mesh::SetUV(std::vector<Vec2> uv) {
+    _variants.clear();
     _uv = std::move(uv);
     MarkChanged();
 }
 void Mesh::SetColors(std::vector<Color> c) {
+    _variants.clear();
     _colors = std::move(c);
     MarkChanged();
 }
 void Mesh::SetTriangles(std::vector<int> t) {
+    _variants.clear();
     _triangles = std::move(t);
     MarkChanged();
 }
 
 void Mesh::Set(std::vector<Vec3> vertices, std::vector<Vec3> normals, std::vector<Vec2> uv,
                std::vector<int> triangles) {
+    _variants.clear();
     _vertices = std::move(vertices);
     _normals = std::move(normals);
     _uv = std::move(uv);
@@ -143,6 +172,7 @@ void Mesh::Set(std::vector<Vec3> vertices, std::vector<Vec3> normals, std::vecto
 void Mesh::Assign(const std::vector<Vec3>& vertices, const std::vector<Vec3>& normals,
                   const std::vector<Vec2>& uv, const std::vector<Color>& colors,
                   const std::vector<int>& triangles) {
+    _variants.clear();
     _vertices = vertices;
     _normals = normals;
     _uv = uv;
@@ -153,6 +183,7 @@ void Mesh::Assign(const std::vector<Vec3>& vertices, const std::vector<Vec3>& no
 }
 
 void Mesh::RecalculateNormals() {
+    _variants.clear();
     _normals.assign(_vertices.size(), Vec3::Zero());
     for (size_t i = 0; i + 2 < _triangles.size(); i += 3) {
         auto a = static_cast<size_t>(_triangles[i]), b = static_cast<size_t>(_triangles[i + 1]),

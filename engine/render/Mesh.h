@@ -3,7 +3,8 @@
 // Triangles wind clockwise seen from their front (so a face normal is Cross(b − a, c − a)).
 // Built-in shapes load by name ("Builtin/Cube", "Builtin/Sphere", "Builtin/Capsule",
 // "Builtin/Cylinder", "Builtin/Quad", "Builtin/Plane"); content meshes are data assets
-// ({"asset": "Mesh", "vertices": [...], "triangles": [...]}).
+// ({"asset": "Mesh", "vertices": [...], "triangles": [...]}). The round built-ins carry coarser
+// variants of themselves, drawn for objects small on screen (see MeshLod.h).
 #include "DeviceResource.h"
 #include "core/Bounds.h"
 #include "core/Color.h"
@@ -12,6 +13,7 @@
 #include "resources/Asset.h"
 #include "resources/FieldList.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +55,23 @@ public:
 
     bool OnLoaded(std::string& error) override;
 
+    /// What is drawn at level of detail `level` (0 the full mesh, see MeshLod): a coarser
+    /// variant of the same shape with the same bounds, the coarsest it has past its last, or
+    /// this mesh when it has none.
+    const Mesh* Variant(int level) const {
+        if (level <= 0 || _variants.empty()) return this;
+        return _variants[std::min(static_cast<size_t>(level), _variants.size()) - 1].get();
+    }
+    /// Coarser variants, level 1 first, of a round of `roundRadius` (in the mesh's own space:
+    /// the radius their silhouettes err by a fraction of, which picks the level). Changing
+    /// the mesh afterwards drops them, since they would no longer show the same shape.
+    void SetVariants(std::vector<std::shared_ptr<Mesh>> variants, float roundRadius) {
+        _variants = std::move(variants);
+        _roundRadius = roundRadius;
+    }
+    size_t variantCount() const { return _variants.size(); }
+    float roundRadius() const { return _roundRadius; }
+
     // Shapes of unit size centred on the origin (the capsule and cylinder are 2 tall on y).
     static std::shared_ptr<Mesh> CreateCube();
     static std::shared_ptr<Mesh> CreateSphere(int segments = 24, int rings = 16);
@@ -78,6 +97,8 @@ private:
     std::vector<Color> _colors;
     std::vector<int> _triangles;
     Bounds _bounds;
+    std::vector<std::shared_ptr<Mesh>> _variants;
+    float _roundRadius = 0.0f;
 };
 
 } // namespace engine

@@ -116,9 +116,10 @@ void RenderList::CollectLoose(const MeshRenderer& r, const Camera& camera, const
     const Bounds& b = mesh->bounds();
     glm::vec4 c = d.model * glm::vec4(ToGlm(b.center), 1.0f);
     const Vec3 center{c.x, c.y, c.z};
-    if (!frustum.Meets(center, b.extents.Magnitude() * RenderListMaxScale(d.model))) return;
+    const float scale = RenderListMaxScale(d.model);
+    if (!frustum.Meets(center, b.extents.Magnitude() * scale)) return;
     d.renderer = &r;
-    d.mesh = mesh;
+    d.mesh = mesh->variantCount() > 0 ? mesh->Variant(_lod.Level(center, mesh->roundRadius() * scale)) : mesh;
     d.material = r.drawnMaterial() ? r.drawnMaterial() : &DefaultMaterial();
     d.queue = d.material->renderQueue();
     d.distance = Vec3::Distance(center, eye);
@@ -164,6 +165,21 @@ void RenderList::GrowBatchSlots(size_t batches) {
     }
 }
 
+uint32_t RenderList::VariantBatch(uint32_t batch, int level) {
+    if (_batches[batch].variantsSeen != _appends) {
+        // Once per batch and camera: the mesh's variants now (FindBatch may move the batches).
+        _batches[batch].variantsSeen = _appends;
+        const Mesh* mesh = _batches[batch].mesh;
+        const Material* material = _batches[batch].material;
+        for (int l = 0; l < MeshLod::Levels; ++l) {
+            const Mesh* variant = mesh ? mesh->Variant(l) : nullptr;
+            const uint32_t found = variant == mesh ? batch : FindBatch(variant, material);
+            _batches[batch].variants[l] = found;
+        }
+    }
+    return _batches[batch].variants[level];
+}
+
 const RenderRig::BatchMemo& RenderList::RigPartMemo(RenderRig& rig, size_t part) {
     RenderRig::BatchMemo& memo = rig.memo(part);
     if (memo.list == this && memo.epoch == _batchEpoch && memo.changes == rig.partsChanged()) return memo;
@@ -196,8 +212,10 @@ void RenderList::CollectRigs(RenderRegistry& registry, const Camera& camera, con
         if ((_appends + k) % RigMeasureEvery == 0) rig->Measure(_rigScratch.data());
         const glm::mat4 rootWorld = WorldMatrix(*root);
         const Vec3 center{rootWorld[3][0], rootWorld[3][1], rootWorld[3][2]};
-        if (frustum.Meets(center, rig->reach() * RenderListMaxScale(rootWorld)))
-            _visibleRigs.push_back(VisibleRig{rig, rootWorld});
+        const float scale = RenderListMaxScale(rootWorld);
+        if (frustum.Meets(center, rig->reach() * scale))
+            _visibleRigs.push_back(
+                VisibleRig{rig, rootWorld, _lod.Level(center, rig->detailRadius() * scale)});
     }
     // Then their parts, each rig placed in one pass while a later one's transforms are fetched.
     if (!_visibleRigs.empty()) _visibleRigs[0].rig->Prefetch();
@@ -219,7 +237,8 @@ void RenderList::CollectRigs(RenderRegistry& registry, const Camera& camera, con
         const std::vector<MeshRenderer*>& parts = rig.parts();
         for (size_t i = 0; i < parts.size(); ++i) {
             const RenderRig::BatchMemo& memo = RigPartMemo(rig, i);
-            RigBatch& b = _batches[memo.batch];
+            const uint32_t batch = VariantBatch(memo.batch, _visibleRigs[k].level);
+            RigBatch& b = _batches[batch];
             if (b.seen != _appends) {
                 // Once per batch and camera: what its material and mesh say now.
                 b.seen = _appends;
@@ -245,11 +264,11 @@ void RenderList::CollectRigs(RenderRegistry& registry, const Camera& camera, con
             d.distance = Vec3::Distance({d.model[3][0], d.model[3][1], d.model[3][2]}, eye);
             if (b.count == 0) {
                 b.firstOrder = d.order;
-                _activeBatches.push_back(ActiveBatch{b.key, d.order, memo.batch});
+                _activeBatches.push_back(ActiveBatch{b.key, d.order, batch});
             }
             ++b.count;
             _rigItems.push_back(d);
-            _rigItemBatch.push_back(memo.batch);
+            _rigItemBatch.push_back(batch);
         }
     }
     for (MeshRenderer* stray : _strays) {
@@ -313,6 +332,7 @@ size_t RenderList::Append(const Scene& scene, const Camera& camera) {
         ++_batchEpoch;
     }
     const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
+    _lod = MeshLod::Of(camera);
     Vec3 eye = camera.transform().position();
     for (const MeshRenderer* r : registry->looseRenderers())
         CollectLoose(*r, camera, frustum, eye);

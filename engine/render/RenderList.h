@@ -9,6 +9,7 @@
 #include "Camera.h"
 #include "Material.h"
 #include "Mesh.h"
+#include "MeshLod.h"
 #include "RenderRig.h"
 
 #include <cstdint>
@@ -82,6 +83,8 @@ private:
     void CollectRigs(RenderRegistry& registry, const Camera& camera, const Frustum& frustum, Vec3 eye);
     /// What a rig part draws and its batch, from the part's memo or (when it misses) the part.
     const RenderRig::BatchMemo& RigPartMemo(RenderRig& rig, size_t part);
+    /// The batch of the same material and the variant of the batch's mesh at `level`.
+    uint32_t VariantBatch(uint32_t batch, int level);
     /// The batch of a mesh and material, made when there is none.
     uint32_t FindBatch(const Mesh* mesh, const Material* material);
     size_t BatchSlot(const Mesh* mesh, const Material* material) const;
@@ -112,10 +115,13 @@ private:
         size_t count = 0, cursor = 0;
         uint64_t seen = 0; // the Append that last looked at its material
         bool blended = false, empty = false;
+        uint64_t variantsSeen = 0;            // the Append that last found its variants' batches
+        uint32_t variants[MeshLod::Levels]{}; // the batch drawn at each level of detail
     };
     struct VisibleRig {
         RenderRig* rig;
         glm::mat4 rootWorld;
+        int level; // of detail, one for all its parts
     };
     std::vector<DrawItem> _items, _collected;
     std::vector<DrawItem> _rigItems;     // this camera's rig parts, rig after rig
@@ -132,6 +138,7 @@ private:
     std::vector<glm::mat4> _rigWorld;     // one rig's node matrices
     std::vector<float> _rigScratch;       // one rig's reach
     std::vector<VisibleRig> _visibleRigs; // those that meet the frustum, this camera
+    MeshLod _lod;                         // this camera's sizes on screen
     uint64_t _appends = 0;
     std::vector<MeshRenderer*> _strays; // parts found no longer below their rig
     std::vector<SortEntry> _sort;

@@ -135,6 +135,13 @@ void RenderRig::Layout(std::vector<MeshRenderer*>& strays) {
     }
     _poseReach = ChainReach(offset, _layoutScratch.data());
     _seenReach = 0.0f;
+    const float* scale = _layoutScratch.data() + _nodes.size(); // as ChainReach left it
+    _detailRadius = 0.0f;
+    for (size_t i = 0; i < _parts.size(); ++i) {
+        const Mesh* mesh = _parts[i]->mesh();
+        if (mesh && mesh->variantCount() > 0)
+            _detailRadius = std::max(_detailRadius, mesh->roundRadius() * scale[_partNode[i]]);
+    }
 }
 
 float RenderRig::MeshSize(const Mesh* mesh) {

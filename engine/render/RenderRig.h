@@ -53,6 +53,11 @@ public:
     /// the bones: each bone's offset from its parent laid end to end, the longer of where it was
     /// laid out and where a pose may put it (IRig::PosedOffset), or where it was last seen.
     float reach() const { return std::max(_poseReach, _seenReach); }
+    /// The largest radius of the round of a part that has coarser variants (Mesh::Variant,
+    /// Mesh::roundRadius, under the part's largest scale), in the root's space as laid out: the
+    /// size that picks the level of detail of the whole rig, so that its parts switch together
+    /// and its largest round part does not show the switch.
+    float detailRadius() const { return _detailRadius; }
     /// Measures the reach from where the bones and parts are placed now (`scratch`: two floats a
     /// node), so that a bone moved by code, not a pose, is held too.
     void Measure(float* scratch);
@@ -97,7 +102,7 @@ private:
     std::vector<float> _partSize;
     std::vector<const Transform*> _chain; // the layout's buffers
     std::vector<float> _layoutScratch;
-    float _poseReach = 0.0f, _seenReach = 0.0f;
+    float _poseReach = 0.0f, _seenReach = 0.0f, _detailRadius = 0.0f;
     bool _stale = true;
     uint64_t _partsChanged = 0;
     const void* _checkedIn = nullptr; // the object registry and its destroyed count when checked
