@@ -1,6 +1,6 @@
 #include "GlFrameScaler.h"
 
-#include <vector>
+#include "GlShaders.h"
 
 namespace platform {
 
@@ -26,48 +26,14 @@ void main() {
 }
 )";
 
-GLuint CompileFrameScalerStage(GLenum stage, const std::string& source, std::string& error) {
-    GLuint s = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (ok) return s;
-    GLint length = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    glGetShaderInfoLog(s, length, nullptr, log.data());
-    error = std::string("frame scaler ") + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-            " shader: " + log.data();
-    glDeleteShader(s);
-    return 0;
-}
-
 } // namespace
 
 std::unique_ptr<GlFrameScaler> GlFrameScaler::Create(bool gles, std::string& error) {
     const std::string version = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-    GLuint vs = CompileFrameScalerStage(GL_VERTEX_SHADER, version + FrameScalerVertex, error);
-    if (!vs) return nullptr;
-    GLuint fs = CompileFrameScalerStage(GL_FRAGMENT_SHADER, version + FrameScalerFragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return nullptr;
-    }
     std::unique_ptr<GlFrameScaler> s(new GlFrameScaler());
-    s->_program = glCreateProgram();
-    glAttachShader(s->_program, vs);
-    glAttachShader(s->_program, fs);
-    glLinkProgram(s->_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(s->_program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(s->_program, sizeof log, nullptr, log);
-        error = std::string("frame scaler link: ") + log;
+    s->_program = LinkProgram(version + FrameScalerVertex, version + FrameScalerFragment, error);
+    if (!s->_program) {
+        error = "frame scaler " + error;
         return nullptr;
     }
     glUseProgram(s->_program);

@@ -124,14 +124,13 @@ std::string ShaderSource(bool vertexStage, bool gles, unsigned features) {
     return text + (vertexStage ? VertexBody : FragmentBody);
 }
 
-GlProgram BuildProgram(bool gles, unsigned features, std::string& error) {
-    GlProgram p;
-    GLuint vs = Compile(GL_VERTEX_SHADER, ShaderSource(true, gles, features), error);
-    if (!vs) return p;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, ShaderSource(false, gles, features), error);
+GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
-        return p;
+        return 0;
     }
     GLuint id = glCreateProgram();
     glAttachShader(id, vs);
@@ -146,8 +145,15 @@ GlProgram BuildProgram(bool gles, unsigned features, std::string& error) {
         glGetProgramInfoLog(id, sizeof log, nullptr, log);
         error = std::string("link: ") + log;
         glDeleteProgram(id);
-        return p;
+        return 0;
     }
+    return id;
+}
+
+GlProgram BuildProgram(bool gles, unsigned features, std::string& error) {
+    GlProgram p;
+    GLuint id = LinkProgram(ShaderSource(true, gles, features), ShaderSource(false, gles, features), error);
+    if (!id) return p;
     p.id = id;
     p.features = features;
     p.viewProjection = glGetUniformLocation(id, "uViewProjection");

@@ -34,6 +34,9 @@ struct GlAttrib {
 
 /// The full source of one stage of a variant for a desktop (GL 3.3 core) or an ES 3.0 context.
 std::string ShaderSource(bool vertexStage, bool gles, unsigned features);
+/// Compiles and links a program from its two stages' full sources for the current context; on
+/// failure returns 0 with the compiler's or the linker's log in `error`.
+GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error);
 /// Compiles and links a variant for the current context; on failure returns a program with
 /// id 0 and the compiler's log in `error`.
 GlProgram BuildProgram(bool gles, unsigned features, std::string& error);
