@@ -384,6 +384,27 @@ TEST_F(SceneTest, ComponentLookupsByTypeFindExactlyTheComponentsOfItHoweverAttac
     }
 }
 
+TEST_F(SceneTest, PointsMapThroughEveryAncestorBothWays) {
+    // a at (10,0,0) turned 90° about y; b one along a's x, scaled 2; c one along b's z.
+    auto* a = Create("a");
+    a->transform().SetLocalPosition({10, 0, 0});
+    a->transform().SetLocalRotation(Quat::Euler(0, 90, 0));
+    auto* b = Create("b", a);
+    b->transform().SetLocalPosition({1, 0, 0});
+    b->transform().SetLocalScale({2, 2, 2});
+    auto* c = Create("c", b);
+    c->transform().SetLocalPosition({0, 0, 1});
+    struct Case {
+        Vec3 local, world;
+    };
+    // c's (x,y,z) is b's (x,y,z+1), a's (2x+1, 2y, 2z+2), world (12+2z, 2y, -1-2x)
+    const Case cases[] = {{{0, 0, 0}, {12, 0, -1}}, {{1, 0, 0}, {12, 0, -3}}, {{0, 1, -1}, {10, 2, -1}}};
+    for (const Case& k : cases) {
+        ExpectVec(c->transform().TransformPoint(k.local), k.world);
+        ExpectVec(c->transform().InverseTransformPoint(k.world), k.local);
+    }
+}
+
 TEST_F(SceneTest, ReparentingKeepsWorldOrLocalPlacement) {
     auto* p = Create("p");
     p->transform().SetPosition({10, 0, 0});
