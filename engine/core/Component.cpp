@@ -14,8 +14,4 @@ void Component::SetEnabled(bool enabled) {
         _owner->scene().Disable(this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return _enabled && !IsDestroyed() && _owner && _owner->activeInHierarchy();
-}
-
 } // namespace engine

@@ -157,6 +157,11 @@ template <class T> constexpr uint8_t HooksOf() {
     return hooks;
 }
 
+// Here, where SceneObject is complete: the frame's hook lists ask it of every component.
+inline bool Component::isActiveAndEnabled() const {
+    return _enabled && !IsDestroyed() && _owner && _owner->activeInHierarchy();
+}
+
 /// Destroyed components are invisible to lookups even before their memory is freed. A component
 /// of exactly T is a T without a dynamic_cast; for a final T (nothing derives from it) a known
 /// other exact type settles the answer too, which is what makes a failed look-up cheap.

@@ -43,6 +43,8 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
         _freeingObjects.reserve(_objects.capacity());
         _destroyOrder.reserve(_objects.capacity());
         _destroyStack.reserve(_objects.capacity());
+        _walkStack.reserve(_objects.capacity());
+        _walkOrder.reserve(_objects.capacity());
     }
     // A parent refused (where the asserts above are off) leaves a root.
     if (!parent || !raw->transform().SetParent(parent, false)) {
@@ -152,10 +154,7 @@ void Scene::Disable(Component* c) {
     c->OnDisable();
 }
 
-void Scene::OnHierarchyActivation(SceneObject& root, bool active) {
-    // Hierarchy order: the object's components, then its children's, depth first. The walk runs
-    // no hooks, so it reuses one pair of lists; the hooks may switch objects again, so each call
-    // keeps its components in its own segment of a shared list, read by index.
+void Scene::WalkActivation(SceneObject& root, bool active) {
     _walkStack.clear();
     _walkOrder.clear();
     _walkStack.push_back(&root);
@@ -163,11 +162,20 @@ void Scene::OnHierarchyActivation(SceneObject& root, bool active) {
         SceneObject* o = _walkStack.back();
         _walkStack.pop_back();
         if (o != &root && !o->_activeSelf) continue; // an inactive child stays inactive
+        o->_activeInHierarchy = active;
         _walkOrder.push_back(o);
         const auto& ch = o->transform().children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it)
             _walkStack.push_back(&(*it)->sceneObject());
     }
+}
+
+void Scene::OnHierarchyActivation(SceneObject& root, bool active) {
+    // Hierarchy order: the object's components, then its children's, depth first. The walk runs
+    // no hooks, so it reuses one pair of lists; the hooks may switch objects again, so each call
+    // keeps its components in its own segment of a shared list, read by index.
+    // The walk also sets each reached object's hierarchy flag, before any hook can ask for it.
+    WalkActivation(root, active);
     const size_t begin = _activationList.size();
     for (SceneObject* o : _walkOrder)
         for (const auto& c : o->_components)
@@ -252,6 +260,8 @@ void Scene::Destroy(SceneObject* object) {
     if (Transform* p = leaving.parent()) std::erase(p->_children, &leaving);
     leaving._parent = nullptr;
     leaving.VersionPast(before);
+    // Out of its parent the object answers for its own flag alone (no hooks: it is destroyed).
+    if (object->_activeInHierarchy != object->_activeSelf) WalkActivation(*object, object->_activeSelf);
     if (object->_inRoots) {
         object->_inRoots = false;
         std::erase(_roots, object);

@@ -114,6 +114,9 @@ private:
     void Disable(Component* c);
     void DestroyComponentNow(Component* c);
     void OnHierarchyActivation(SceneObject& root, bool active);
+    /// Sets the hierarchy flag of `root` and of each descendant not switched off under it, and
+    /// lists them in hierarchy order in _walkOrder.
+    void WalkActivation(SceneObject& root, bool active);
     void OnRootChanged(SceneObject& object);
     template <class F> void ForEachLive(const std::vector<Component*>& list, F&& hook);
 

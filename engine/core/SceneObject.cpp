@@ -11,17 +11,16 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInHierarchy() const {
-    for (const Transform* t = &_transform; t; t = t->parent())
-        if (!t->sceneObject()._activeSelf) return false;
-    return true;
+bool SceneObject::ActiveUnderParent() const {
+    const Transform* p = _transform.parent();
+    return _activeSelf && (!p || p->sceneObject()._activeInHierarchy);
 }
 
 void SceneObject::SetActive(bool active) {
     if (active == _activeSelf || IsDestroyed()) return;
-    bool was = activeInHierarchy();
+    bool was = _activeInHierarchy;
     _activeSelf = active;
-    bool now = activeInHierarchy();
+    bool now = ActiveUnderParent();
     if (was != now) _scene.OnHierarchyActivation(*this, now);
 }
 
@@ -52,7 +51,7 @@ std::string SceneObject::Path() const {
 
 void SceneObject::OnParentChanged(bool wasActiveInHierarchy) {
     _scene.OnRootChanged(*this);
-    bool now = activeInHierarchy();
+    bool now = ActiveUnderParent();
     if (now != wasActiveInHierarchy) _scene.OnHierarchyActivation(*this, now);
 }
 

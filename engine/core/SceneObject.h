@@ -35,8 +35,9 @@ public:
 
     /// Own activation flag.
     bool activeSelf() const { return _activeSelf; }
-    /// Active itself and every ancestor active too.
-    bool activeInHierarchy() const;
+    /// Active itself and every ancestor active too: kept up to date by SetActive, re-parenting
+    /// and destruction, so asking costs no walk up the parents.
+    bool activeInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
 
     /// Adds a component; it wakes (Awake, OnEnable) at once when the object is active.
@@ -103,15 +104,18 @@ private:
     /// Runs enable or disable hooks after the hierarchy activation may have changed.
     void OnParentChanged(bool wasActiveInHierarchy);
     void PropagateActivation(bool active);
+    /// Own flag and the parent's kept hierarchy flag: what activeInHierarchy must now say.
+    bool ActiveUnderParent() const;
 
     Scene& _scene;
     std::string _name;
     std::string _tag = "Untagged";
     int _layer = 0;
     bool _activeSelf = true;
-    bool _inRoots = false;    // listed among the scene's roots
-    bool _destroying = false; // in a subtree whose destroy hooks are running
-    size_t _sceneIndex = 0;   // slot in the scene's object list, for constant-time removal
+    bool _activeInHierarchy = true; // _activeSelf of this object and of every ancestor
+    bool _inRoots = false;          // listed among the scene's roots
+    bool _destroying = false;       // in a subtree whose destroy hooks are running
+    size_t _sceneIndex = 0;         // slot in the scene's object list, for constant-time removal
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
 };

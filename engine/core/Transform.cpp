@@ -57,8 +57,11 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 inParent = _localPosition + _localRotation * Vec3::Scale(_localScale, local);
-    return _parent ? _parent->TransformPoint(inParent) : inParent;
+    // Up the chain in a loop: into each parent's space in turn.
+    Vec3 p = local;
+    for (const Transform* t = this; t; t = t->_parent)
+        p = t->_localPosition + t->_localRotation * Vec3::Scale(t->_localScale, p);
+    return p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
@@ -149,10 +152,6 @@ void Transform::VersionPast(uint64_t before) {
     // one: raising this one's count keeps the whole subtree's versions from repeating.
     const uint64_t above = _parent ? _parent->version() : 0;
     if (_version + above <= before) _version = before - above + 1;
-}
-
-uint64_t Transform::version() const {
-    return _parent ? _version + _parent->version() : _version;
 }
 
 } // namespace engine

@@ -81,7 +81,12 @@ public:
 
     /// Grows with every change of this transform or an ancestor, re-parenting included, and
     /// never takes a value twice, so systems (and the world placement kept below) can resync.
-    uint64_t version() const;
+    uint64_t version() const {
+        uint64_t v = _version;
+        for (const Transform* p = _parent; p; p = p->_parent)
+            v += p->_version;
+        return v;
+    }
 
 private:
     friend class Scene;

@@ -77,10 +77,17 @@ void WorldImpl::CollectTouches() {
         }
     }
     // One touch per pair: the points of a pair side by side, in the order Bullet gave them
-    // (a point's order is its place in `points`). The sort moves small keys, not the points.
-    pointOrder.resize(points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        pointOrder[i] = {points[i].key, uint32_t(i)};
+    // (a point's order is its place in `points`). The sort moves small keys, one for each run
+    // of a pair's points, not the points: runs do not overlap, so runs in (key, first place)
+    // order list the points in (key, place) order.
+    pointOrder.clear();
+    for (size_t i = 0; i < points.size();) {
+        size_t end = i + 1;
+        while (end < points.size() && points[end].key == points[i].key)
+            ++end;
+        pointOrder.push_back({points[i].key, uint32_t(i), uint32_t(end - i)});
+        i = end;
+    }
     std::sort(pointOrder.begin(), pointOrder.end(), [](const PointKey& x, const PointKey& y) {
         return x.key < y.key || (x.key == y.key && x.index < y.index);
     });
@@ -97,12 +104,15 @@ void WorldImpl::CollectTouches() {
         t.first = uint32_t(contactPool.size());
         for (; i < pointOrder.size() && pointOrder[i].key == t.key; ++i) {
             if (t.trigger) continue;
-            const RawPoint& p = points[pointOrder[i].index];
-            ContactPoint cp = p.contact;
-            if (p.a != t.a) cp.normal = -cp.normal; // the same pair from the other side
-            cp.thisCollider = t.a->collider;
-            cp.otherCollider = t.b->collider;
-            contactPool.push_back(cp);
+            const PointKey& run = pointOrder[i];
+            for (uint32_t k = run.index; k < run.index + run.count; ++k) {
+                const RawPoint& p = points[k];
+                ContactPoint cp = p.contact;
+                if (p.a != t.a) cp.normal = -cp.normal; // the same pair from the other side
+                cp.thisCollider = t.a->collider;
+                cp.otherCollider = t.b->collider;
+                contactPool.push_back(cp);
+            }
         }
         t.count = uint32_t(contactPool.size()) - t.first;
         touches.push_back(t);

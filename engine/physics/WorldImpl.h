@@ -52,10 +52,12 @@ struct RawPoint {
     ContactPoint contact; // normal as seen from a
 };
 
-/// A contact point's pair and place in the step's list of points, for sorting them by pair.
+/// A run of contact points of one pair side by side in the step's list of points (a manifold's
+/// points mostly are), by its first place and length, for sorting the points by pair.
 struct PointKey {
     PairKey key;
     uint32_t index = 0;
+    uint32_t count = 0;
 };
 
 /// One touching pair found after a step, with `a` as Bullet reported it first; its contact
@@ -183,7 +185,7 @@ struct WorldImpl {
     std::vector<RawPoint> points;
     std::vector<Touch> touches;         // report order
     std::vector<uint32_t> touchOrder;   // indices into touches, in report order
-    std::vector<PointKey> pointOrder;   // the points by pair
+    std::vector<PointKey> pointOrder;   // the runs of points by pair
     std::vector<uint32_t> touchAtPoint; // the touch whose first point is at each place
     std::vector<ContactPoint> contactPool;
     std::vector<PairState> nextPairs;

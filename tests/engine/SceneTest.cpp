@@ -217,6 +217,126 @@ TEST_F(SceneTest, ComponentLookupsFollowHierarchyOrderAndActivation) {
     EXPECT_EQ(&root->transform().Find("a/a1")->sceneObject(), a1);
 }
 
+/// Own flag of the object and of each ancestor, walked: what the kept hierarchy flag must say.
+static bool SceneTestWalkedActive(const SceneObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (!t->sceneObject().activeSelf()) return false;
+    return true;
+}
+
+/// Notes, when its object switches on or off, what the hierarchy flags of a chosen object say.
+struct FlagWitness : Component {
+    SceneObject* watched = nullptr;
+    std::vector<bool>* seen = nullptr;
+    std::function<void(FlagWitness&)> onDisable;
+    void OnEnable() override {
+        if (seen) seen->push_back(watched->activeInHierarchy());
+    }
+    void OnDisable() override {
+        if (seen) seen->push_back(watched->activeInHierarchy());
+        if (onDisable) std::exchange(onDisable, nullptr)(*this);
+    }
+};
+
+TEST_F(SceneTest, HierarchyActivationFollowsEverySwitchMoveAndDestroy) {
+    // root ─ a ─ a1 ─ a2;  root ─ b;  loose (a root of its own)
+    struct Step {
+        const char* what;
+        std::function<void(SceneTest&, std::vector<SceneObject*>&)> run;
+        std::vector<bool> expected; // root, a, a1, a2, b, loose
+    };
+    enum { Root, A, A1, A2, B, Loose };
+    const std::vector<Step> steps = {
+        {"a off",
+         [](SceneTest&, auto& o) { o[A]->SetActive(false); },
+         {true, false, false, false, true, true}},
+        {"a1 off under off a",
+         [](SceneTest&, auto& o) { o[A1]->SetActive(false); },
+         {true, false, false, false, true, true}},
+        {"a on, a1 stays off",
+         [](SceneTest&, auto& o) { o[A]->SetActive(true); },
+         {true, true, false, false, true, true}},
+        {"a1 moved under b",
+         [](SceneTest&, auto& o) { o[A1]->transform().SetParent(&o[B]->transform()); },
+         {true, true, false, false, true, true}},
+        {"a1 on under b",
+         [](SceneTest&, auto& o) { o[A1]->SetActive(true); },
+         {true, true, true, true, true, true}},
+        {"root off",
+         [](SceneTest&, auto& o) { o[Root]->SetActive(false); },
+         {false, false, false, false, false, true}},
+        {"a2 moved out to loose",
+         [](SceneTest&, auto& o) { o[A2]->transform().SetParent(&o[Loose]->transform()); },
+         {false, false, false, true, false, true}},
+        {"a2 moved back under off b",
+         [](SceneTest&, auto& o) { o[A2]->transform().SetParent(&o[B]->transform()); },
+         {false, false, false, false, false, true}},
+        {"b taken to the top",
+         [](SceneTest&, auto& o) { o[B]->transform().SetParent(nullptr); },
+         {false, false, true, true, true, true}},
+        {"loose off, b moved under it",
+         [](SceneTest&, auto& o) {
+             o[Loose]->SetActive(false);
+             o[B]->transform().SetParent(&o[Loose]->transform());
+         },
+         {false, false, false, false, false, false}},
+        {"loose on",
+         [](SceneTest&, auto& o) { o[Loose]->SetActive(true); },
+         {false, false, true, true, true, true}},
+    };
+    auto* root = Create("root");
+    auto* a = Create("a", root);
+    auto* a1 = Create("a1", a);
+    auto* a2 = Create("a2", a1);
+    auto* b = Create("b", root);
+    auto* loose = Create("loose");
+    std::vector<SceneObject*> objects = {root, a, a1, a2, b, loose};
+    for (const Step& step : steps) {
+        step.run(*this, objects);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            EXPECT_EQ(objects[i]->activeInHierarchy(), step.expected[i])
+                << step.what << ": " << objects[i]->name();
+            EXPECT_EQ(objects[i]->activeInHierarchy(), SceneTestWalkedActive(*objects[i])) << step.what;
+        }
+    }
+
+    // Hooks see the flags of the whole subtree already switched, whichever way.
+    std::vector<bool> seen;
+    auto* w = a->AddComponent<FlagWitness>();
+    w->watched = a1;
+    w->seen = &seen;
+    a1->transform().SetParent(&a->transform());
+    a->transform().SetParent(nullptr);
+    a->SetActive(false);
+    a->SetActive(true);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, true}));
+
+    // An object made by a hook inside a deactivation, under the subtree going off, is off too;
+    // it comes on with the subtree.
+    SceneObject* made = nullptr;
+    w->onDisable = [&](FlagWitness&) { made = Create("made", a1); };
+    a->SetActive(false);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->activeInHierarchy());
+    a->SetActive(true);
+    EXPECT_TRUE(made->activeInHierarchy());
+
+    // A destroyed object leaves its parent: it answers for its own flag alone, and so do its
+    // children; what is left keeps its flags.
+    root->SetActive(false);
+    a->transform().SetParent(&root->transform());
+    ASSERT_FALSE(a1->activeInHierarchy());
+    scene().Destroy(a);
+    EXPECT_TRUE(a->activeInHierarchy());
+    EXPECT_TRUE(made->activeInHierarchy());
+    EXPECT_EQ(a1->activeInHierarchy(), SceneTestWalkedActive(*a1));
+    EXPECT_FALSE(root->activeInHierarchy());
+    EXPECT_TRUE(b->activeInHierarchy());
+    root->SetActive(true);
+    EXPECT_TRUE(root->activeInHierarchy());
+    Step();
+}
+
 /// Adds a T with its type known (AddComponent) or as a bare Component (Attach without its kind,
 /// as a caller holding only the base would).
 template <class T> Component* AddSceneTestComponent(SceneObject& o, bool typed) {
@@ -261,6 +381,27 @@ TEST_F(SceneTest, ComponentLookupsByTypeFindExactlyTheComponentsOfItHoweverAttac
         EXPECT_EQ(o->GetComponent<SealedMarker>(), at(r.sealed));
         EXPECT_EQ(o->GetComponent<BaseMarker>(), at(r.base));
         EXPECT_EQ(o->GetComponent<DerivedMarker>(), at(r.derived));
+    }
+}
+
+TEST_F(SceneTest, PointsMapThroughEveryAncestorBothWays) {
+    // a at (10,0,0) turned 90° about y; b one along a's x, scaled 2; c one along b's z.
+    auto* a = Create("a");
+    a->transform().SetLocalPosition({10, 0, 0});
+    a->transform().SetLocalRotation(Quat::Euler(0, 90, 0));
+    auto* b = Create("b", a);
+    b->transform().SetLocalPosition({1, 0, 0});
+    b->transform().SetLocalScale({2, 2, 2});
+    auto* c = Create("c", b);
+    c->transform().SetLocalPosition({0, 0, 1});
+    struct Case {
+        Vec3 local, world;
+    };
+    // c's (x,y,z) is b's (x,y,z+1), a's (2x+1, 2y, 2z+2), world (12+2z, 2y, -1-2x)
+    const Case cases[] = {{{0, 0, 0}, {12, 0, -1}}, {{1, 0, 0}, {12, 0, -3}}, {{0, 1, -1}, {10, 2, -1}}};
+    for (const Case& k : cases) {
+        ExpectVec(c->transform().TransformPoint(k.local), k.world);
+        ExpectVec(c->transform().InverseTransformPoint(k.world), k.local);
     }
 }
 
