@@ -20,6 +20,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { frameCode, timeFrameCode } from "./frame_code.mjs";
 import { serve } from "./serve.mjs";
 
 // playwright-core lives in the setup's cache; NODE_PATH points there.
@@ -297,21 +298,7 @@ async function main() {
       window.AudioContext = HeldUntilTouched;
       window.webkitAudioContext = HeldUntilTouched;
     });
-    // The time the browser spends in the game's animation-frame callback (its simulation and
-    // GL calls); the rest of a frame is the browser's own (WebGL's execution, compositing).
-    await page.addInitScript(() => {
-      const request = window.requestAnimationFrame.bind(window);
-      window.rollpaintFrameCode = { ms: 0, calls: 0 };
-      window.requestAnimationFrame = (callback) => request((t) => {
-        const start = performance.now();
-        try {
-          callback(t);
-        } finally {
-          window.rollpaintFrameCode.ms += performance.now() - start;
-          ++window.rollpaintFrameCode.calls;
-        }
-      });
-    });
+    await timeFrameCode(page);
     const errors = [];
     page.on("console", (m) => {
       if (m.type() === "error") errors.push(m.text());
@@ -360,10 +347,9 @@ async function main() {
     await frames(page, 2);
 
     // Frame rate over three seconds of real time, and the share of a frame in the game's code.
-    const frameCode = () => page.evaluate(() => ({ ...window.rollpaintFrameCode }));
-    const f0 = (await status(page)).frames, t0 = Date.now(), c0 = await frameCode();
+    const f0 = (await status(page)).frames, t0 = Date.now(), c0 = await frameCode(page);
     await page.waitForTimeout(3000);
-    const f1 = (await status(page)).frames, fps = ((f1 - f0) * 1000) / (Date.now() - t0), c1 = await frameCode();
+    const f1 = (await status(page)).frames, fps = ((f1 - f0) * 1000) / (Date.now() - t0), c1 = await frameCode(page);
     const frameMs = 1000 / fps, codeMs = (c1.ms - c0.ms) / Math.max(1, c1.calls - c0.calls);
     const frameSplit = `${frameMs.toFixed(1)} ms a frame, ${codeMs.toFixed(1)} ms of it in the game's code, ` +
       `the 3D at ${(await status(page)).render.join("x")}`;

@@ -12,6 +12,7 @@
 // --query "?scale=0.5" (added to the page's address).
 import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
+import { frameCode, timeFrameCode } from "./frame_code.mjs";
 import { serve } from "./serve.mjs";
 
 const require = createRequire(import.meta.url);
@@ -66,24 +67,12 @@ async function measure(url) {
       serviceWorkers: "block",
     });
     const page = await context.newPage();
-    await page.addInitScript(() => {
-      const request = window.requestAnimationFrame.bind(window);
-      window.rollpaintFrameCode = { ms: 0, calls: 0 };
-      window.requestAnimationFrame = (callback) => request((t) => {
-        const start = performance.now();
-        try {
-          callback(t);
-        } finally {
-          window.rollpaintFrameCode.ms += performance.now() - start;
-          ++window.rollpaintFrameCode.calls;
-        }
-      });
-    });
+    await timeFrameCode(page);
     await page.goto(url, { waitUntil: "domcontentloaded" });
     await page.waitForFunction(() => typeof Module === "object" && Module.calledRun &&
       JSON.parse(Module.UTF8ToString(Module._rollpaint_status())).frames > 0, null, { polling: 10, timeout: 90000 });
     await page.waitForTimeout(settle * 1000);
-    const code = () => page.evaluate(() => ({ ...window.rollpaintFrameCode }));
+    const code = () => frameCode(page);
     const s0 = await status(page), c0 = await code(), t0 = Date.now();
     await page.waitForTimeout(seconds * 1000);
     const s1 = await status(page), c1 = await code(), t1 = Date.now();
