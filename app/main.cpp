@@ -198,16 +198,15 @@ bool LoadScene(engine::Application& app, const AppOptions& o, bool realClock, bo
 
 /// "won W, lost L, state hash H" of the game now, by the bot or the tally; empty with neither.
 std::string ClosingCounts() {
-    char text[96];
-    if (bot)
-        std::snprintf(text, sizeof text, "won %d, lost %d, state hash %016llx", bot->won(), bot->lost(),
-                      static_cast<unsigned long long>(bot->StateHash()));
-    else if (tally)
-        std::snprintf(text, sizeof text, "won %d, lost %d, state hash %016llx", tally->won(), tally->lost(),
-                      static_cast<unsigned long long>(tally->StateHash()));
-    else
-        return {};
-    return text;
+    auto line = [](int won, int lost, uint64_t hash) {
+        char text[96];
+        std::snprintf(text, sizeof text, "won %d, lost %d, state hash %016llx", won, lost,
+                      static_cast<unsigned long long>(hash));
+        return std::string(text);
+    };
+    if (bot) return line(bot->won(), bot->lost(), bot->StateHash());
+    if (tally) return line(tally->won(), tally->lost(), tally->StateHash());
+    return {};
 }
 
 /// The bot's closing line: the same game gives the same hash, headless or rendered.
