@@ -1,6 +1,7 @@
 #include "SceneObject.h"
 
 #include "Assert.h"
+#include "BlockPool.h"
 #include "Component.h"
 #include "Scene.h"
 
@@ -10,6 +11,32 @@ SceneObject::SceneObject(Scene& scene, std::string name)
     : _scene(scene), _name(std::move(name)), _transform(*this) {}
 
 SceneObject::~SceneObject() = default;
+
+namespace {
+BlockPool& SceneObjectPool() {
+    // Never destroyed: objects of static scenes may be freed during exit, after any static
+    // destructor could have run. 128 objects a chunk: about 48 KB.
+    static BlockPool* pool = new BlockPool(sizeof(SceneObject), alignof(SceneObject), 128);
+    return *pool;
+}
+} // namespace
+
+void* SceneObject::operator new(std::size_t size) {
+    ENGINE_ASSERT(size <= SceneObjectPool().blockBytes(), "a scene object fits its pool's blocks");
+    return SceneObjectPool().Allocate();
+}
+
+void* SceneObject::operator new(std::size_t size, std::align_val_t) {
+    return SceneObject::operator new(size);
+}
+
+void SceneObject::operator delete(void* block) noexcept {
+    SceneObjectPool().Free(block);
+}
+
+void SceneObject::operator delete(void* block, std::align_val_t) noexcept {
+    SceneObjectPool().Free(block);
+}
 
 bool SceneObject::ActiveUnderParent() const {
     const Transform* p = _transform.parent();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ class SceneObject : public Object {
 public:
     SceneObject(Scene& scene, std::string name);
     ~SceneObject() override;
+
+    // Objects come from one pool (core/BlockPool.h): those made in a row, as a template's are,
+    // lie side by side, away from their components.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t);
+    static void operator delete(void* block) noexcept;
+    static void operator delete(void* block, std::align_val_t) noexcept;
 
     Scene& scene() const { return _scene; }
     Transform& transform() { return _transform; }

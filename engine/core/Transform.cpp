@@ -148,6 +148,7 @@ Transform* Transform::root() {
 }
 
 void Transform::VersionPast(uint64_t before) {
+    if (_mirror) _mirror->reparented = true;
     // The sum of the chain's own counts under the new parent may be smaller than under the old
     // one: raising this one's count keeps the whole subtree's versions from repeating.
     const uint64_t above = _parent ? _parent->version() : 0;

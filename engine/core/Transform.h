@@ -11,7 +11,17 @@ namespace engine {
 
 class SceneObject;
 
-class Transform {
+/// A copy of a transform's local placement kept elsewhere (Transform::MirrorTo), with a flag
+/// raised when the transform changes parent or leaves it. The reader resets the flag.
+struct LocalPose {
+    Quat rotation;
+    Vec3 position;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    bool reparented = false;
+};
+
+// Aligned to a cache line, so that what a frame reads of it (below) is one line, not two.
+class alignas(64) Transform {
 public:
     explicit Transform(SceneObject& owner) : _owner(owner) {}
     Transform(const Transform&) = delete;
@@ -79,6 +89,19 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
     Transform* root();
 
+    /// From now on every change of the local placement is copied to `mirror` as well (null:
+    /// no longer), which gets the placement at once: a reader of many transforms, such as the
+    /// render list posing a crowd, then reads one dense block rather than each transform. One
+    /// mirror at a time; the owner of the mirror takes it back before the mirror goes.
+    void MirrorTo(LocalPose* mirror) const {
+        _mirror = mirror;
+        if (mirror) {
+            Mirror();
+            mirror->reparented = false;
+        }
+    }
+    const LocalPose* mirror() const { return _mirror; }
+
     /// Grows with every change of this transform or an ancestor, re-parenting included, and
     /// never takes a value twice, so systems (and the world placement kept below) can resync.
     uint64_t version() const {
@@ -90,15 +113,24 @@ public:
 
 private:
     friend class Scene;
-    void Touched() { ++_version; }
+    void Touched() {
+        ++_version;
+        if (_mirror) Mirror();
+    }
+    void Mirror() const {
+        _mirror->rotation = _localRotation;
+        _mirror->position = _localPosition;
+        _mirror->scale = _localScale;
+    }
     /// After a change of parent: makes version() exceed `before`, its value under the old one.
     void VersionPast(uint64_t before);
 
-    // What a frame reads and writes of a transform lies together, mostly in one cache line:
-    // the parent and version (physics sync checks every object's version each step), then the
-    // local placement (the animation phase writes a crowd's bones every frame).
+    // What a frame reads and writes of a transform fills its first cache line: the parent and
+    // version (physics sync checks every object's version each step), where the placement is
+    // mirrored, and the local placement (the animation phase writes a crowd's bones every frame).
     Transform* _parent = nullptr;
     uint64_t _version = 0;
+    mutable LocalPose* _mirror = nullptr;
     Quat _localRotation;
     Vec3 _localPosition;
     Vec3 _localScale{1.0f, 1.0f, 1.0f};

@@ -65,6 +65,9 @@ bool RenderList::SphereInFrustum(const glm::mat4& vp, Vec3 center, float radius)
 }
 
 glm::mat4 RenderList::WorldMatrix(const Transform& t) {
+    // An object at the top of its tree is placed by its own values alone: working them out
+    // costs less than looking its matrix up (a crowd's roots would each miss the table).
+    if (!t.parent()) return TRS(t.localPosition(), t.localRotation(), t.localScale());
     const uint64_t version = t.version();
     const uint64_t id = Key(t.sceneObject().id());
     // By object index: a figure's objects are made together, so its parts and bones sit side
@@ -200,6 +203,10 @@ void RenderList::CollectRigs(RenderRegistry& registry, const Camera& camera, con
     // First the rigs whose sphere meets the frustum.
     const std::vector<RenderRig*>& rigs = registry.rigs();
     for (size_t k = 0; k < rigs.size(); ++k) {
+        // The rigs lie apart in memory: each is asked for a few rigs ahead, its root's placement
+        // a few after that.
+        if (k + 8 < rigs.size()) rigs[k + 8]->PrefetchSelf();
+        if (k + 4 < rigs.size()) rigs[k + 4]->PrefetchRoot();
         RenderRig* rig = rigs[k];
         const Transform* root = rig->root();
         if (!root || rig->parts().empty() || rig->stale()) {
@@ -207,13 +214,19 @@ void RenderList::CollectRigs(RenderRegistry& registry, const Camera& camera, con
             root = rig->root();
         }
         if (_rigScratch.size() < 3 * rig->nodeCount()) _rigScratch.resize(6 * rig->nodeCount());
-        // Each rig measures where its bones stand every few builds (staggered over the rigs), so
-        // that one moved by code out of view is held too; a drawn rig measures every build.
-        if ((_appends + k) % RigMeasureEvery == 0) rig->Measure(_rigScratch.data());
-        const glm::mat4 rootWorld = WorldMatrix(*root);
+        glm::mat4 rootWorld;
+        if (!rig->RootWorld(rootWorld)) rootWorld = WorldMatrix(*root);
         const Vec3 center{rootWorld[3][0], rootWorld[3][1], rootWorld[3][2]};
         const float scale = RenderListMaxScale(rootWorld);
-        if (frustum.Meets(center, rig->reach() * scale))
+        // A rig out of view measures where its bones stand every few builds (staggered over the
+        // rigs), so that one moved by code there comes into view when it reaches it; a drawn rig
+        // measures as it is posed, every build.
+        bool meets = frustum.Meets(center, rig->reach() * scale);
+        if (!meets && (_appends + k) % RigMeasureEvery == 0) {
+            rig->Measure(_rigScratch.data());
+            meets = frustum.Meets(center, rig->reach() * scale);
+        }
+        if (meets)
             _visibleRigs.push_back(
                 VisibleRig{rig, rootWorld, _lod.Level(center, rig->detailRadius() * scale)});
     }

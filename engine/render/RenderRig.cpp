@@ -2,6 +2,7 @@
 
 #include "Mesh.h"
 #include "MeshRenderer.h"
+#include "RenderMath.h"
 #include "core/EngineContext.h"
 #include "core/IRig.h"
 #include "core/SceneObject.h"
@@ -35,7 +36,42 @@ void RigCompose(const glm::mat4& parent, Vec3 p, Quat q, Vec3 s, glm::mat4& out)
 
 RenderRig::RenderRig(SceneObject& root) : _root(&root) {}
 
+RenderRig::~RenderRig() {
+    ReleaseMirrors();
+}
+
+void RenderRig::ReleaseMirrors() {
+    if (!_mirrored) return;
+    _mirrored = false;
+    for (size_t i = 0; i < _nodeRefs.size(); ++i)
+        if (const SceneObject* node = _nodeRefs[i].get())
+            if (node->transform().mirror() == &_slots[i].local) node->transform().MirrorTo(nullptr);
+}
+
+bool RenderRig::ReadNodes() {
+    if (_mirrored) return true;
+    for (size_t i = 0; i < _nodes.size(); ++i) {
+        const Transform& t = *_nodes[i].transform;
+        if (i > 0 && t.parent() != _nodes[_nodes[i].parent].transform) return false;
+        _slots[i].local.rotation = t.localRotation();
+        _slots[i].local.position = t.localPosition();
+        _slots[i].local.scale = t.localScale();
+    }
+    return true;
+}
+
+bool RenderRig::RootWorld(glm::mat4& world) const {
+    if (!_mirrored || !_rootOnTop || _slots.empty() || _slots[0].local.reparented) return false;
+    const LocalPose& p = _slots[0].local;
+    world = TRS(p.position, p.rotation, p.scale);
+    return true;
+}
+
 const Transform* RenderRig::root() const {
+    // Laid out and no object destroyed since it was checked: the first node is the root.
+    const ObjectRegistry& objects = EngineContext::Current().objects;
+    if (!_stale && !_nodes.empty() && _checkedIn == &objects && _checkedAt == objects.destroyed)
+        return _nodes[0].transform;
     const SceneObject* o = _root.get();
     return o ? &o->transform() : nullptr;
 }
@@ -76,10 +112,10 @@ bool RenderRig::Prepare(std::vector<MeshRenderer*>& strays) {
 
 void RenderRig::Layout(std::vector<MeshRenderer*>& strays) {
     _stale = false;
+    ReleaseMirrors();
     _nodes.clear();
     _nodeRefs.clear();
-    _partNode.clear();
-    _partSize.clear();
+    _partPlace.clear();
     const Transform* root = this->root();
     if (!root) {
         strays.insert(strays.end(), _parts.begin(), _parts.end());
@@ -119,20 +155,30 @@ void RenderRig::Layout(std::vector<MeshRenderer*>& strays) {
         const uint32_t node = parent;
         _parts[kept] = part;
         _memos[kept] = _memos[i];
-        _partNode.push_back(node);
-        _partSize.push_back(MeshSize(part->mesh()));
+        _partPlace.push_back(PartPlace{node, MeshSize(part->mesh())});
         ++kept;
     }
     _parts.resize(kept);
     _memos.resize(kept);
+    // The block the nodes mirror into, unless another rig holds a mirror of one of them.
+    _slots.assign(_nodes.size(), Slot());
+    for (size_t i = 0; i < _nodes.size(); ++i)
+        _slots[i].parent = _nodes[i].parent;
+    _rootOnTop = root->parent() == nullptr;
+    _mirrored =
+        std::none_of(_nodes.begin(), _nodes.end(), [](const Node& n) { return n.transform->mirror(); });
+    if (_mirrored)
+        for (size_t i = 0; i < _nodes.size(); ++i)
+            _nodes[i].transform->MirrorTo(&_slots[i].local);
+    else
+        ReadNodes();
     // Where a pose may put each bone (the rig's own answer), or where it stands when longer.
     const IRig* rig = root->sceneObject().GetComponent<IRig>();
     _layoutScratch.assign(3 * _nodes.size(), 0.0f);
     float* offset = _layoutScratch.data() + 2 * _nodes.size();
-    for (size_t i = 1; i < _nodes.size(); ++i) {
-        const Transform& t = *_nodes[i].transform;
-        offset[i] = std::max(t.localPosition().Magnitude(), rig ? rig->PosedOffset(t) : 0.0f);
-    }
+    for (size_t i = 1; i < _nodes.size(); ++i)
+        offset[i] = std::max(_slots[i].local.position.Magnitude(),
+                             rig ? rig->PosedOffset(*_nodes[i].transform) : 0.0f);
     _poseReach = ChainReach(offset, _layoutScratch.data());
     _seenReach = 0.0f;
     const float* scale = _layoutScratch.data() + _nodes.size(); // as ChainReach left it
@@ -140,7 +186,7 @@ void RenderRig::Layout(std::vector<MeshRenderer*>& strays) {
     for (size_t i = 0; i < _parts.size(); ++i) {
         const Mesh* mesh = _parts[i]->mesh();
         if (mesh && mesh->variantCount() > 0)
-            _detailRadius = std::max(_detailRadius, mesh->roundRadius() * scale[_partNode[i]]);
+            _detailRadius = std::max(_detailRadius, mesh->roundRadius() * scale[_partPlace[i].node]);
     }
 }
 
@@ -153,24 +199,24 @@ float RenderRig::ChainReach(const float* offset, float* scratch) const {
     float* scale = scratch + _nodes.size();
     distance[0] = 0.0f;
     scale[0] = 1.0f;
-    const Node* nodes = _nodes.data();
-    for (size_t i = 1; i < _nodes.size(); ++i) {
-        const uint32_t up = nodes[i].parent;
+    const Slot* slots = _slots.data();
+    for (size_t i = 1; i < _slots.size(); ++i) {
+        const uint32_t up = slots[i].parent;
         distance[i] = distance[up] + offset[i] * scale[up];
-        scale[i] = scale[up] * RigMaxAbs(nodes[i].transform->localScale());
+        scale[i] = scale[up] * RigMaxAbs(_slots[i].local.scale);
     }
     float reach = 0.0f;
-    for (size_t i = 0; i < _partNode.size(); ++i) {
-        const uint32_t n = _partNode[i];
-        reach = std::max(reach, distance[n] + _partSize[i] * scale[n]);
-    }
+    for (const PartPlace& part : _partPlace)
+        reach = std::max(reach, distance[part.node] + part.size * scale[part.node]);
     return reach;
 }
 
 void RenderRig::Measure(float* scratch) {
+    // A node with another parent is seen (and the rig laid out again) when it is next posed.
+    if (!ReadNodes()) return;
     float* offset = scratch + 2 * _nodes.size();
     for (size_t i = 1; i < _nodes.size(); ++i)
-        offset[i] = _nodes[i].transform->localPosition().Magnitude();
+        offset[i] = _slots[i].local.position.Magnitude();
     _seenReach = ChainReach(offset, scratch);
 }
 
@@ -181,32 +227,48 @@ bool RenderRig::Pose(const glm::mat4& rootWorld, glm::mat4* world, float* scratc
     float* scale = scratch + _nodes.size();
     distance[0] = 0.0f;
     scale[0] = 1.0f;
-    const Node* nodes = _nodes.data();
-    for (size_t i = 1; i < _nodes.size(); ++i) {
-        const Transform& t = *nodes[i].transform;
-        const uint32_t up = nodes[i].parent;
-        if (t.parent() != nodes[up].transform) return false;
-        const Vec3 p = t.localPosition(), s = t.localScale();
-        RigCompose(world[up], p, t.localRotation(), s, world[i]);
+    if (!ReadNodes()) return false;
+    const Slot* slots = _slots.data();
+    for (size_t i = 1; i < _slots.size(); ++i) {
+        const LocalPose& local = slots[i].local;
+        if (local.reparented) return false;
+        const uint32_t up = slots[i].parent;
+        const Vec3 p = local.position, s = local.scale;
+        RigCompose(world[up], p, local.rotation, s, world[i]);
         distance[i] = distance[up] + p.Magnitude() * scale[up];
         scale[i] = scale[up] * RigMaxAbs(s);
     }
     float reach = 0.0f;
-    for (size_t i = 0; i < _partNode.size(); ++i) {
-        const uint32_t n = _partNode[i];
-        reach = std::max(reach, distance[n] + _partSize[i] * scale[n]);
-    }
+    for (const PartPlace& part : _partPlace)
+        reach = std::max(reach, distance[part.node] + part.size * scale[part.node]);
     _seenReach = reach;
     return true;
 }
 
 const SceneObject& RenderRig::partObject(size_t i) const {
-    return _nodes[_partNode[i]].transform->sceneObject();
+    return _nodes[_partPlace[i].node].transform->sceneObject();
+}
+
+void RenderRig::PrefetchSelf() const {
+    const char* self = reinterpret_cast<const char*>(this);
+    for (size_t at = 0; at < sizeof(RenderRig); at += 64)
+        __builtin_prefetch(self + at);
 }
 
 void RenderRig::Prefetch() const {
-    for (const Node& node : _nodes)
-        __builtin_prefetch(node.transform);
+    if (!_mirrored) {
+        for (const Node& node : _nodes)
+            __builtin_prefetch(node.transform);
+        return;
+    }
+    auto fetch = [](const void* data, size_t bytes) {
+        const char* block = static_cast<const char*>(data);
+        for (size_t at = 0; at < bytes; at += 64)
+            __builtin_prefetch(block + at);
+    };
+    fetch(_slots.data(), _slots.size() * sizeof(Slot));
+    fetch(_partPlace.data(), _partPlace.size() * sizeof(PartPlace));
+    fetch(_memos.data(), _memos.size() * sizeof(BatchMemo));
 }
 
 } // namespace engine

@@ -5,7 +5,12 @@
 // (parents before children) from the root's world matrix, rather than a walk up the hierarchy
 // per part. The layout (which transforms lead from the root to the parts) is made again when
 // parts come or go, a node has another parent, or an object of the rig was destroyed.
+//
+// The nodes' transforms mirror their local placements into one block the rig keeps
+// (Transform::MirrorTo), so that a frame reads that block, not the transforms scattered among
+// the scene's objects. A rig whose nodes another rig mirrors already reads the transforms.
 #include "core/Ref.h"
+#include "core/Transform.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,11 +22,13 @@ namespace engine {
 class Mesh;
 class MeshRenderer;
 class SceneObject;
-class Transform;
 
 class RenderRig {
 public:
     explicit RenderRig(SceneObject& root);
+    ~RenderRig();
+    RenderRig(const RenderRig&) = delete;
+    RenderRig& operator=(const RenderRig&) = delete;
 
     /// The root, or null once it was destroyed.
     const Transform* root() const;
@@ -36,7 +43,14 @@ public:
     bool Prepare(std::vector<MeshRenderer*>& strays);
     /// Lays the rig out again at the next Prepare (a node has another parent).
     void Restale() { _stale = true; }
-    /// Asks for the nodes' transforms ahead of Pose.
+    /// The root's world matrix from the mirrored block, when the root has no parent (as laid
+    /// out and still); false when the caller must work it out from the root's transform.
+    bool RootWorld(glm::mat4& world) const;
+    /// Asks for the rig itself ahead of reading it, then for its root's placement (the culling
+    /// pass over every rig reads both).
+    void PrefetchSelf() const;
+    void PrefetchRoot() const { __builtin_prefetch(_slots.data()); }
+    /// Asks for what Pose reads ahead of it.
     void Prefetch() const;
     /// Parts came or went since the layout was made (and so its reach).
     bool stale() const { return _stale; }
@@ -46,7 +60,7 @@ public:
     /// unfinished) when a node has another parent than laid out.
     bool Pose(const glm::mat4& rootWorld, glm::mat4* world, float* scratch);
     /// The node of part `i`, an index into the matrices Pose writes.
-    uint32_t partNode(size_t i) const { return _partNode[i]; }
+    uint32_t partNode(size_t i) const { return _partPlace[i].node; }
     /// The object of part `i`, through its node (the renderer itself is not read).
     const SceneObject& partObject(size_t i) const;
     /// Radius about the root's origin, in its own space, that holds every part in any turn of
@@ -92,14 +106,30 @@ private:
     float ChainReach(const float* offset, float* scratch) const;
     /// No node was destroyed since the layout was checked.
     bool NodesLive() const;
+    /// Takes the mirrors of the live nodes back from their transforms.
+    void ReleaseMirrors();
+    /// Without mirrors, copies the nodes' placements into the block; false when a node has
+    /// another parent than laid out.
+    bool ReadNodes();
 
     Ref<SceneObject> _root;
     std::vector<MeshRenderer*> _parts;
     std::vector<BatchMemo> _memos;
     std::vector<Node> _nodes;
+    /// What posing reads of a node, side by side: its local placement and its parent's index.
+    struct Slot {
+        LocalPose local;
+        uint32_t parent = 0;
+    };
+    std::vector<Slot> _slots;                // by node
+    bool _mirrored = false;                  // the nodes' transforms keep `_slots` current
+    bool _rootOnTop = false;                 // the root had no parent when laid out
     std::vector<Ref<SceneObject>> _nodeRefs; // to check the nodes once objects were destroyed
-    std::vector<uint32_t> _partNode;
-    std::vector<float> _partSize;
+    struct PartPlace {
+        uint32_t node = 0;
+        float size = 0.0f; // the mesh's reach about its origin
+    };
+    std::vector<PartPlace> _partPlace;    // by part
     std::vector<const Transform*> _chain; // the layout's buffers
     std::vector<float> _layoutScratch;
     float _poseReach = 0.0f, _seenReach = 0.0f, _detailRadius = 0.0f;

@@ -8,6 +8,7 @@
 #include "core/SystemOrder.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -506,6 +507,82 @@ TEST_F(SceneTest, WorldPlacementFollowsEveryChangeUpTheChain) {
         EXPECT_NEAR(std::fabs(Quat::Dot(ct.rotation(), w.rotation)), 1.0f, 1e-5f);
         ExpectVec(ct.lossyScale(), w.scale);
     }
+}
+
+TEST_F(SceneTest, EachObjectsTransformStartsACacheLine) {
+    // What a frame reads of a transform is then one line, not two.
+    for (const char* name : {"a", "b", "c"}) {
+        SceneObject* o = Create(name);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&o->transform()) % 64, 0u) << name;
+    }
+}
+
+TEST_F(SceneTest, AMirrorKeepsEveryLocalChangeAndHearsOfEveryChangeOfParent) {
+    auto* p = Create("p");
+    auto* q = Create("q");
+    auto* c = Create("c", p);
+    p->transform().SetLocalRotation(Quat::Euler(0, 30, 0));
+    q->transform().SetLocalScale({2, 2, 2});
+    Transform& ct = c->transform();
+    ct.SetLocalPosition({1, 2, 3});
+    LocalPose mirror;
+    mirror.reparented = true;
+    ct.MirrorTo(&mirror);
+    EXPECT_FALSE(mirror.reparented) << "a new mirror starts with the flag down";
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+        bool reparented;
+    };
+    const Change changes[] = {
+        {"as mirrored", [] {}, false},
+        {"local move",
+         [&] {
+             ct.SetLocalPosition({0, 1, 0});
+         },
+         false},
+        {"local turn",
+         [&] {
+             ct.SetLocalEulerAngles({10, 20, 30});
+         },
+         false},
+        {"local scale",
+         [&] {
+             ct.SetLocalScale({1, 3, 1});
+         },
+         false},
+        {"world move under a turned parent",
+         [&] {
+             ct.SetPosition({4, 0, 4});
+         },
+         false},
+        {"world turn", [&] { ct.SetRotation(Quat::Euler(0, 90, 0)); }, false},
+        {"moved under another parent, world kept", [&] { ct.SetParent(&q->transform(), true); }, true},
+        {"to the top, local kept", [&] { ct.SetParent(nullptr, false); }, true},
+        {"under a parent again", [&] { ct.SetParent(&p->transform(), false); }, true},
+    };
+    for (const Change& step : changes) {
+        SCOPED_TRACE(step.what);
+        mirror.reparented = false;
+        step.change();
+        ExpectVec(mirror.position, ct.localPosition());
+        EXPECT_NEAR(std::fabs(Quat::Dot(mirror.rotation, ct.localRotation())), 1.0f, 1e-6f);
+        ExpectVec(mirror.scale, ct.localScale());
+        EXPECT_EQ(mirror.reparented, step.reparented);
+    }
+    mirror.reparented = false;
+    scene().Destroy(c);
+    EXPECT_TRUE(mirror.reparented) << "destroyed, it left its parent";
+    // Taken back, the mirror hears nothing more.
+    auto* d = Create("d");
+    LocalPose kept;
+    d->transform().MirrorTo(&kept);
+    d->transform().MirrorTo(nullptr);
+    EXPECT_EQ(d->transform().mirror(), nullptr);
+    d->transform().SetLocalPosition({9, 9, 9});
+    d->transform().SetParent(&q->transform());
+    ExpectVec(kept.position, Vec3::Zero());
+    EXPECT_FALSE(kept.reparented);
 }
 
 TEST_F(SceneTest, HooksReachOverridesThatAreProtectedOrInherited) {

@@ -1,6 +1,7 @@
 // A rig (the subtree below an animator) is drawn as one group: culled by one sphere, its parts
 // placed in one pass from the root, and batched by mesh and material. What that can get wrong:
 // a person moved, posed or out of view, a part hidden or taken out, materials told apart.
+#include "support/ExpectVec.h"
 #include "support/GameTest.h"
 
 #include "animation/Animator.h"
@@ -142,6 +143,28 @@ TEST(RenderRig, APersonIsDrawnWhereItStandsAndPosesNowOrNotAtAllOutOfView) {
              p.root->transform().SetPosition({-1, 0, 3});
          },
          true},
+        {"a bone moved under another bone of the person, its world place kept",
+         [&] {
+             p.neck->SetParent(&p.root->transform(), true);
+             p.neck->SetLocalEulerAngles({0, 0, 25});
+         },
+         true},
+        {"and back under its own",
+         [&] {
+             p.neck->SetParent(p.spine, false);
+             p.neck->SetLocalPosition({0, 0.6f, 0});
+         },
+         true},
+        {"the person carried by a moving object",
+         [&] {
+             SceneObject* cart = scene.CreateObject("Cart");
+             cart->transform().SetPosition({1, 0, 2});
+             p.root->transform().SetParent(&cart->transform(), false);
+             p.root->transform().SetLocalPosition({0, 0.5f, 0});
+             cart->transform().SetEulerAngles({0, 30, 0});
+         },
+         true},
+        {"and set down again", [&] { p.root->transform().SetParent(nullptr, true); }, true},
         {"a long neck grown in view",
          [&] {
              p.root->transform().SetEulerAngles({0, 0, 0});
@@ -290,3 +313,47 @@ TEST(RenderRig, APartOnALayerTheCameraDoesNotDrawIsLeftOut) {
 }
 
 } // namespace
+
+TEST(RenderRig, ARigHandsItsBonesMirrorsBackAndPosesBonesMirroredElsewhereToo) {
+    Application app;
+    Scene& scene = app.scene();
+    Camera* camera = RigCamera(scene);
+    RigKit kit;
+    RigPerson p = kit.Make(scene, {0, 0, 0});
+    // The other person's neck already keeps a mirror for someone else: that rig reads it.
+    RigPerson q = kit.Make(scene, {2, 0, 0});
+    LocalPose elsewhere;
+    q.neck->MirrorTo(&elsewhere);
+    RenderList list;
+    list.Build(scene, *camera);
+    EXPECT_NE(p.spine->mirror(), nullptr) << "a rig's bones mirror into its block";
+    EXPECT_EQ(q.neck->mirror(), &elsewhere);
+    q.neck->SetLocalEulerAngles({30, 0, 0});
+    q.spine->SetLocalEulerAngles({0, 0, 20});
+    p.neck->SetLocalEulerAngles({0, 0, -20});
+    list.Build(scene, *camera);
+    ExpectDrawnWhereTheyAre(list, {p.body, p.head, p.hat, q.body, q.head, q.hat});
+    ExpectVec(elsewhere.position, q.neck->localPosition());
+
+    // Every part gone: the rig goes, and its bones keep no mirror into it.
+    for (MeshRenderer* part : {p.body, p.head, p.hat})
+        part->SetEnabled(false);
+    list.Build(scene, *camera);
+    EXPECT_EQ(p.spine->mirror(), nullptr);
+    EXPECT_EQ(p.neck->mirror(), nullptr);
+    p.spine->SetLocalPosition({0, 2, 0}); // writes no freed block (the address sanitizer watches)
+    // Back: a new rig, mirrored again and drawn where the bones are now.
+    for (MeshRenderer* part : {p.body, p.head, p.hat})
+        part->SetEnabled(true);
+    list.Build(scene, *camera);
+    EXPECT_NE(p.spine->mirror(), nullptr);
+    ExpectDrawnWhereTheyAre(list, {p.body, p.head, p.hat});
+    // A whole person destroyed and another made: nothing points into the old one's block.
+    scene.Destroy(p.root);
+    list.Build(scene, *camera);
+    RigPerson r = kit.Make(scene, {-1, 0, 1});
+    list.Build(scene, *camera);
+    r.spine->SetLocalEulerAngles({10, 0, 0});
+    list.Build(scene, *camera);
+    ExpectDrawnWhereTheyAre(list, {r.body, r.head, r.hat, q.body, q.head, q.hat});
+}
