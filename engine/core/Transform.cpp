@@ -19,6 +19,14 @@ void Transform::SetLocalScale(Vec3 s) {
     Touched();
 }
 
+void Transform::MirrorTo(LocalPose* mirror) const {
+    ENGINE_ASSERT(!mirror || !_mirror || _mirror == mirror, "a transform keeps one mirror at a time");
+    _mirror = mirror;
+    if (!mirror) return;
+    Mirror();
+    mirror->reparented = false;
+}
+
 Vec3 Transform::position() const {
     if (!_parent) return _localPosition;
     const uint64_t v = version();

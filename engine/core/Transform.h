@@ -93,13 +93,7 @@ public:
     /// no longer), which gets the placement at once: a reader of many transforms, such as the
     /// render list posing a crowd, then reads one dense block rather than each transform. One
     /// mirror at a time; the owner of the mirror takes it back before the mirror goes.
-    void MirrorTo(LocalPose* mirror) const {
-        _mirror = mirror;
-        if (mirror) {
-            Mirror();
-            mirror->reparented = false;
-        }
-    }
+    void MirrorTo(LocalPose* mirror) const;
     const LocalPose* mirror() const { return _mirror; }
 
     /// Grows with every change of this transform or an ancestor, re-parenting included, and

@@ -226,9 +226,11 @@ void RenderList::CollectRigs(RenderRegistry& registry, const Camera& camera, con
             rig->Measure(_rigScratch.data());
             meets = frustum.Meets(center, rig->reach() * scale);
         }
-        if (meets)
-            _visibleRigs.push_back(
-                VisibleRig{rig, rootWorld, _lod.Level(center, rig->detailRadius() * scale)});
+        if (!meets) {
+            rig->ReleaseMirrors();
+            continue;
+        }
+        _visibleRigs.push_back(VisibleRig{rig, rootWorld, _lod.Level(center, rig->detailRadius() * scale)});
     }
     // Then their parts, each rig placed in one pass while a later one's transforms are fetched.
     if (!_visibleRigs.empty()) _visibleRigs[0].rig->Prefetch();

@@ -48,16 +48,30 @@ void RenderRig::ReleaseMirrors() {
             if (node->transform().mirror() == &_slots[i].local) node->transform().MirrorTo(nullptr);
 }
 
-bool RenderRig::ReadNodes() {
+bool RenderRig::ReadNodes(bool mirror) {
     if (_mirrored) return true;
+    bool mirroredElsewhere = false;
     for (size_t i = 0; i < _nodes.size(); ++i) {
         const Transform& t = *_nodes[i].transform;
         if (i > 0 && t.parent() != _nodes[_nodes[i].parent].transform) return false;
         _slots[i].local.rotation = t.localRotation();
         _slots[i].local.position = t.localPosition();
         _slots[i].local.scale = t.localScale();
+        mirroredElsewhere = mirroredElsewhere || t.mirror();
+    }
+    if (mirror && !mirroredElsewhere) {
+        for (size_t i = 0; i < _nodes.size(); ++i)
+            _nodes[i].transform->MirrorTo(&_slots[i].local);
+        _mirrored = true;
     }
     return true;
+}
+
+void RenderRig::PrefetchRoot() const {
+    if (_mirrored)
+        __builtin_prefetch(_slots.data());
+    else if (!_nodes.empty())
+        __builtin_prefetch(_nodes[0].transform);
 }
 
 bool RenderRig::RootWorld(glm::mat4& world) const {
@@ -160,18 +174,12 @@ void RenderRig::Layout(std::vector<MeshRenderer*>& strays) {
     }
     _parts.resize(kept);
     _memos.resize(kept);
-    // The block the nodes mirror into, unless another rig holds a mirror of one of them.
+    // The block the nodes mirror into once the rig is posed for drawing.
     _slots.assign(_nodes.size(), Slot());
     for (size_t i = 0; i < _nodes.size(); ++i)
         _slots[i].parent = _nodes[i].parent;
     _rootOnTop = root->parent() == nullptr;
-    _mirrored =
-        std::none_of(_nodes.begin(), _nodes.end(), [](const Node& n) { return n.transform->mirror(); });
-    if (_mirrored)
-        for (size_t i = 0; i < _nodes.size(); ++i)
-            _nodes[i].transform->MirrorTo(&_slots[i].local);
-    else
-        ReadNodes();
+    ReadNodes(false);
     // Where a pose may put each bone (the rig's own answer), or where it stands when longer.
     const IRig* rig = root->sceneObject().GetComponent<IRig>();
     _layoutScratch.assign(3 * _nodes.size(), 0.0f);
@@ -213,7 +221,7 @@ float RenderRig::ChainReach(const float* offset, float* scratch) const {
 
 void RenderRig::Measure(float* scratch) {
     // A node with another parent is seen (and the rig laid out again) when it is next posed.
-    if (!ReadNodes()) return;
+    if (!ReadNodes(false)) return;
     float* offset = scratch + 2 * _nodes.size();
     for (size_t i = 1; i < _nodes.size(); ++i)
         offset[i] = _slots[i].local.position.Magnitude();
@@ -227,7 +235,7 @@ bool RenderRig::Pose(const glm::mat4& rootWorld, glm::mat4* world, float* scratc
     float* scale = scratch + _nodes.size();
     distance[0] = 0.0f;
     scale[0] = 1.0f;
-    if (!ReadNodes()) return false;
+    if (!ReadNodes(true)) return false;
     const Slot* slots = _slots.data();
     for (size_t i = 1; i < _slots.size(); ++i) {
         const LocalPose& local = slots[i].local;

@@ -6,9 +6,11 @@
 // per part. The layout (which transforms lead from the root to the parts) is made again when
 // parts come or go, a node has another parent, or an object of the rig was destroyed.
 //
-// The nodes' transforms mirror their local placements into one block the rig keeps
-// (Transform::MirrorTo), so that a frame reads that block, not the transforms scattered among
-// the scene's objects. A rig whose nodes another rig mirrors already reads the transforms.
+// While a rig is drawn, its nodes' transforms mirror their local placements into one block the
+// rig keeps (Transform::MirrorTo), so that a frame reads that block, not the transforms scattered
+// among the scene's objects. Out of view the rig gives the mirrors back (a crowd posed where
+// no camera sees it writes each bone once, not twice); a rig with a node that keeps another
+// mirror reads the transforms.
 #include "core/Ref.h"
 #include "core/Transform.h"
 
@@ -49,7 +51,9 @@ public:
     /// Asks for the rig itself ahead of reading it, then for its root's placement (the culling
     /// pass over every rig reads both).
     void PrefetchSelf() const;
-    void PrefetchRoot() const { __builtin_prefetch(_slots.data()); }
+    void PrefetchRoot() const;
+    /// Out of view: the nodes stop mirroring into the block (Pose starts them again).
+    void ReleaseMirrors();
     /// Asks for what Pose reads ahead of it.
     void Prefetch() const;
     /// Parts came or went since the layout was made (and so its reach).
@@ -106,11 +110,10 @@ private:
     float ChainReach(const float* offset, float* scratch) const;
     /// No node was destroyed since the layout was checked.
     bool NodesLive() const;
-    /// Takes the mirrors of the live nodes back from their transforms.
-    void ReleaseMirrors();
-    /// Without mirrors, copies the nodes' placements into the block; false when a node has
-    /// another parent than laid out.
-    bool ReadNodes();
+    /// Without mirrors, copies the nodes' placements into the block, and then has them
+    /// mirrored when `mirror` and no node keeps another mirror; false when a node has another
+    /// parent than laid out.
+    bool ReadNodes(bool mirror);
 
     Ref<SceneObject> _root;
     std::vector<MeshRenderer*> _parts;

@@ -335,6 +335,17 @@ TEST(RenderRig, ARigHandsItsBonesMirrorsBackAndPosesBonesMirroredElsewhereToo) {
     ExpectDrawnWhereTheyAre(list, {p.body, p.head, p.hat, q.body, q.head, q.hat});
     ExpectVec(elsewhere.position, q.neck->localPosition());
 
+    // Out of view the bones mirror nothing (posing them there writes each once); back in view
+    // they mirror again, and the person is drawn as posed meanwhile.
+    p.root->transform().SetPosition({0, 0, -30});
+    list.Build(scene, *camera);
+    EXPECT_EQ(p.spine->mirror(), nullptr);
+    p.spine->SetLocalEulerAngles({0, 45, 0});
+    p.root->transform().SetPosition({0, 0, 0});
+    list.Build(scene, *camera);
+    EXPECT_NE(p.spine->mirror(), nullptr);
+    ExpectDrawnWhereTheyAre(list, {p.body, p.head, p.hat, q.body, q.head, q.hat});
+
     // Every part gone: the rig goes, and its bones keep no mirror into it.
     for (MeshRenderer* part : {p.body, p.head, p.hat})
         part->SetEnabled(false);
