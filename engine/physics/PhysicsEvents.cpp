@@ -19,7 +19,7 @@ void WorldImpl::ForgetPairs(const Collider& c) {
     const size_t before = pairs.size();
     std::erase_if(pairs, [id](const PairState& p) { return p.key.a == id || p.key.b == id; });
     if (pairs.size() == before) return;
-    pairPlaces.Clear();
+    pairPlaces.Clear(pairs.size());
     for (size_t i = 0; i < pairs.size(); ++i)
         pairPlaces.Insert(pairs[i].key, uint32_t(i));
 }
@@ -84,7 +84,7 @@ void WorldImpl::CollectTouches() {
     // table and chained.
     touches.clear();
     runs.clear();
-    touchPlaces.Clear();
+    touchPlaces.Clear(points.size()); // a touch for each point at most
     for (size_t i = 0; i < points.size();) {
         size_t end = i + 1;
         while (end < points.size() && points[end].key == points[i].key)

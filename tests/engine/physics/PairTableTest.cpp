@@ -1,7 +1,9 @@
 // The contact bookkeeping's table of pairs: every key stored is found with its place, absent
 // keys are not, whatever the ids look like and however far the table grew; emptying it forgets
-// everything at once, and room reserved is room that adding does not outgrow.
+// everything at once, and room reserved is room that adding does not outgrow, however few keys
+// it was told to expect.
 #include "physics/PairTable.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +55,14 @@ TEST(PairTableTest, FindsWhatItHoldsAndNothingElse) {
         SCOPED_TRACE(c.name);
         PairTable table;
         for (int round = 0; round < 3; ++round) {
-            table.Clear();
+            // Told to expect none, all or a few of the keys: the part in use grows as needed.
+            const int expect[] = {0, c.count, c.count / 4};
+            table.Clear(size_t(expect[round]));
             // Each round stores the keys at other places: nothing of the round before may show.
             for (int i = 0; i < c.count; ++i)
                 EXPECT_EQ(table.Insert(c.key(i), uint32_t(i + round)), uint32_t(i + round));
             EXPECT_EQ(table.size(), size_t(c.count));
-            EXPECT_GE(table.capacity(), 2 * table.size());
+            EXPECT_LE(4 * table.size(), 3 * table.capacity());
             for (int i = 0; i < c.count; ++i) {
                 EXPECT_EQ(table.Find(c.key(i)), i + round);
                 // A key already there keeps its place.
@@ -77,14 +81,24 @@ TEST(PairTableTest, FindsWhatItHoldsAndNothingElse) {
     }
 }
 
-TEST(PairTableTest, ReservedRoomHoldsThatManyWithoutGrowing) {
+TEST(PairTableTest, ReservedRoomHoldsThatManyWithoutAllocating) {
     for (size_t count : {size_t(1), size_t(100), size_t(256), size_t(1000)}) {
         SCOPED_TRACE(count);
         PairTable table;
         table.Reserve(count);
         const size_t capacity = table.capacity();
-        for (size_t i = 0; i < count; ++i)
-            table.Insert(PairKey{PairTableId(uint32_t(i), 1), PairTableId(uint32_t(i) + 1, 2)}, uint32_t(i));
+        {
+            // Expecting few, then growing into the reserved room as the keys come.
+            support::CountAllocations allocations;
+            for (size_t expected : {size_t(0), count})
+                for (int round = 0; round < 2; ++round) {
+                    table.Clear(expected);
+                    for (size_t i = 0; i < count; ++i)
+                        table.Insert(PairKey{PairTableId(uint32_t(i), 1), PairTableId(uint32_t(i) + 1, 2)},
+                                     uint32_t(i));
+                }
+            EXPECT_EQ(allocations.count(), 0u);
+        }
         EXPECT_EQ(table.capacity(), capacity);
         // Reserving less than it has keeps what it has.
         table.Reserve(count / 2);
