@@ -158,9 +158,8 @@ void WorldImpl::BuildEvents() {
     std::swap(pairPlaces, touchPlaces);
 }
 
-namespace {
-
-void CallContactHook(Component& c, const Event& ev, Collider& other, const Collision* collision) {
+void WorldImpl::CallContactHook(Component& c, const Event& ev, Collider& other, const Collision* collision) {
+    ++hookCalls;
     if (ev.trigger) {
         if (ev.phase == Phase::Enter)
             c.OnTriggerEnter(other);
@@ -177,8 +176,6 @@ void CallContactHook(Component& c, const Event& ev, Collider& other, const Colli
             c.OnCollisionExit(*collision);
     }
 }
-
-} // namespace
 
 void WorldImpl::Deliver(SceneObject& target, const Event& ev, Collider& other, const Collision* collision,
                         const Ref<Collider>& self) {
@@ -212,16 +209,13 @@ Vec3 WorldImpl::ImpactVelocity(const Rigidbody* rb) {
     return rb->isKinematic() ? rb->velocity() : rb->_entry->velocityBeforeStep;
 }
 
-void WorldImpl::DeliverSide(const Event& ev, const Ref<Collider>& self, const Ref<Collider>& other,
-                            bool flipContacts) {
-    // Each side resolved once up to the first hook: nothing before it can destroy either.
-    Collider* mineCollider = self.get();
-    Collider* otherCollider = other.get();
-    if (!mineCollider || !mineCollider->_entry || !otherCollider || !otherCollider->_entry) return;
-    Rigidbody* body = mineCollider->attachedRigidbody();
+void WorldImpl::DeliverSide(const Event& ev, Collider& mine, Collider& other, const Ref<Collider>& self,
+                            const Ref<Collider>& otherRef, bool flipContacts) {
+    const uint64_t callsBefore = hookCalls;
+    Rigidbody* body = mine.attachedRigidbody();
     if (!ev.trigger) {
-        Rigidbody* theirs = otherCollider->attachedRigidbody();
-        collision.collider = otherCollider;
+        Rigidbody* theirs = other.attachedRigidbody();
+        collision.collider = &other;
         collision.rigidbody = theirs;
         collision.relativeVelocity = ImpactVelocity(body) - ImpactVelocity(theirs);
         // Into the list's kept memory: no allocation once it has held this many points.
@@ -233,18 +227,34 @@ void WorldImpl::DeliverSide(const Event& ev, const Ref<Collider>& self, const Re
                 std::swap(cp.thisCollider, cp.otherCollider);
             }
     }
-    SceneObject* own = &mineCollider->sceneObject();
+    SceneObject* own = &mine.sceneObject();
     SceneObject* bodyObject = body ? &body->sceneObject() : nullptr;
-    Deliver(*own, ev, *otherCollider, &collision, self);
-    // The hooks may have destroyed either side: asked again through the handles.
-    if (bodyObject && bodyObject != own && Live(self) && Live(other))
-        Deliver(*bodyObject, ev, *other, &collision, self);
+    Deliver(*own, ev, other, &collision, self);
+    if (!bodyObject || bodyObject == own) return;
+    Collider* theirs = &other;
+    if (hookCalls != callsBefore) {
+        // The hooks may have destroyed either side: asked again through the handles.
+        theirs = LiveCollider(otherRef);
+        if (!Live(self) || !theirs) return;
+    }
+    Deliver(*bodyObject, ev, *theirs, &collision, self);
 }
 
 void WorldImpl::Dispatch() {
+    // Each side resolved once, and again only after hooks have run: nothing else can destroy
+    // either.
     for (const Event& ev : events) {
-        DeliverSide(ev, ev.a, ev.b, false);
-        DeliverSide(ev, ev.b, ev.a, true);
+        Collider* a = LiveCollider(ev.a);
+        Collider* b = LiveCollider(ev.b);
+        if (!a || !b) continue;
+        const uint64_t callsBefore = hookCalls;
+        DeliverSide(ev, *a, *b, ev.a, ev.b, false);
+        if (hookCalls != callsBefore) {
+            a = LiveCollider(ev.a);
+            b = LiveCollider(ev.b);
+            if (!a || !b) continue;
+        }
+        DeliverSide(ev, *b, *a, ev.b, ev.a, true);
     }
 }
 

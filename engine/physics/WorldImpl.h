@@ -182,6 +182,7 @@ struct WorldImpl {
     std::vector<PairState> nextPairs;
     std::vector<Event> events;
     std::vector<Ref<Component>> receivers;
+    uint64_t hookCalls = 0; // contact hooks called so far
     Collision collision;
     uint64_t matrixVersion = UINT64_MAX;
 
@@ -305,16 +306,25 @@ struct WorldImpl {
     /// events, in report order: this step's pairs as Bullet reported them, then the pairs that
     /// ended in the order they were reported before.
     void BuildEvents();
+    /// Calls the event's hook; counts the calls, so delivery knows when hooks have run.
+    void CallContactHook(Component& c, const Event& ev, Collider& other, const Collision* collision);
     /// Calls the event's hook on the components of `target`, from the world's own list of
     /// receivers (callbacks may add or remove components meanwhile).
     void Deliver(SceneObject& target, const Event& ev, Collider& other, const Collision* collision,
                  const Ref<Collider>& self);
     /// A dynamic body's velocity before the step that made the contact; a kinematic body's now.
     static Vec3 ImpactVelocity(const Rigidbody* rb);
-    void DeliverSide(const Event& ev, const Ref<Collider>& self, const Ref<Collider>& other,
-                     bool flipContacts);
+    /// One side's delivery: to `mine`'s object, then to its body's object. `mine` and `other`
+    /// are the live colliders behind `self` and `otherRef`.
+    void DeliverSide(const Event& ev, Collider& mine, Collider& other, const Ref<Collider>& self,
+                     const Ref<Collider>& otherRef, bool flipContacts);
     void Dispatch();
-    static bool Live(const Ref<Collider>& c) { return c && c->_entry; }
+    /// The collider behind a handle while it is alive and in this world, else nullptr.
+    static Collider* LiveCollider(const Ref<Collider>& c) {
+        Collider* p = c.get();
+        return p && p->_entry ? p : nullptr;
+    }
+    static bool Live(const Ref<Collider>& c) { return LiveCollider(c) != nullptr; }
 
     // ---- queries (PhysicsQueries.cpp) ----
 

@@ -66,9 +66,71 @@ struct PairJournal : Component {
     void OnTriggerExit(Collider& o) override { Note('X', o); }
 };
 
+/// Hears trigger events; when `spoils`, its first one destroys a collider of the pair (its own
+/// side's or the other's). Counts the calls, and the calls on a pair with a collider gone.
+struct PairSpoiler : Component {
+    bool spoils = false, ownSide = false;
+    Collider* ownCollider = nullptr; // the pair's collider on this component's side
+    int* calls = nullptr;
+    int* callsOnDeadPair = nullptr;
+    void OnTriggerEnter(Collider& other) override {
+        ++*calls;
+        if (other.IsDestroyed() || ownCollider->IsDestroyed()) ++*callsOnDeadPair;
+        if (!spoils) return;
+        spoils = false;
+        scene().Destroy(ownSide ? ownCollider : &other);
+    }
+};
+
 } // namespace
 
 class ContactEventTest : public PhysicsTest {};
+
+// A hook that destroys either collider of a pair ends the pair's event there: no later hook,
+// on the other side or on a body's object, hears it. Whichever side the step reports first,
+// some destroyer below hears before others do.
+TEST_F(ContactEventTest, DestroyingAColliderInAHookEndsItsEventThere) {
+    struct Case {
+        const char* name;
+        int spoiler; // 0 the zone, 1 the mover's collider object, 2 the mover's body object
+        bool ownSide;
+    };
+    const Case cases[] = {
+        {"zone destroys its own", 0, true},         {"zone destroys the mover's", 0, false},
+        {"mover destroys its own", 1, true},        {"mover destroys the zone's", 1, false},
+        {"mover's body destroys its own", 2, true}, {"mover's body destroys the zone's", 2, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        app->ResetScene();
+        SphereCollider* zone = Sphere("Zone", {0, 0, 0}, 1.0f, true);
+        SceneObject* body = Create("Body");
+        body->transform().SetPosition({0, 5, 0});
+        body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        SphereCollider* mover = Sphere("Mover", {0, 5, 0}, 0.5f, false, body);
+        int calls = 0, callsOnDeadPair = 0;
+        SceneObject* hearers[] = {&zone->sceneObject(), &mover->sceneObject(), body};
+        PairSpoiler* spoiler = nullptr;
+        for (int i = 0; i < 3; ++i) {
+            auto* h = hearers[i]->AddComponent<PairSpoiler>();
+            h->ownCollider = i == 0 ? static_cast<Collider*>(zone) : mover;
+            h->calls = &calls;
+            h->callsOnDeadPair = &callsOnDeadPair;
+            if (i == k.spoiler) {
+                h->spoils = true;
+                h->ownSide = k.ownSide;
+                spoiler = h;
+            }
+        }
+        PhysicsSteps(1);
+        ASSERT_EQ(calls, 0);
+        body->transform().SetPosition({0.3f, 0, 0});
+        PhysicsSteps(1);
+        EXPECT_FALSE(spoiler->spoils); // it heard
+        EXPECT_EQ(callsOnDeadPair, 0);
+        EXPECT_EQ(scene().FindSystem<PhysicsWorld>()->touchingPairCount(), 0u);
+    }
+}
 
 // Many pairs begin, go on and end in every step, some of them because a mover's collider is
 // switched off (its pairs end silently) and on again: each step, each pair hears exactly the
