@@ -53,11 +53,12 @@ void WorldImpl::CollectTouches() {
             for (int j = 0; j < count; ++j) {
                 if (m->getContactPoint(j).getDistance() > TouchDistance) continue;
                 uint64_t ia = IdBits(*pa->single->collider), ib = IdBits(*pb->single->collider);
-                RawPoint p;
+                // Filled in place: a copy through the stack reads back what was just written
+                // there in pieces, which stalls.
+                RawPoint& p = points.emplace_back();
                 p.key = ia > ib ? PairKey{ib, ia} : PairKey{ia, ib};
                 p.a = pa->single;
                 p.b = pb->single;
-                points.push_back(p);
                 break;
             }
             continue;
@@ -69,14 +70,13 @@ void WorldImpl::CollectTouches() {
             ColliderEntry* b = Resolve(pb, pt.m_index1);
             if (!a || !b || a == b) continue;
             uint64_t ia = IdBits(*a->collider), ib = IdBits(*b->collider);
-            RawPoint p;
+            RawPoint& p = points.emplace_back();
             p.key = ia > ib ? PairKey{ib, ia} : PairKey{ia, ib};
             p.a = a;
             p.b = b;
             p.contact.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             p.contact.normal = FromBt(pt.m_normalWorldOnB);
             p.contact.separation = pt.getDistance();
-            points.push_back(p);
         }
     }
     // One touch per pair, in the order of the pair's first point, with the pair's points side
@@ -94,13 +94,12 @@ void WorldImpl::CollectTouches() {
         const RawPoint& head = points[i];
         const uint32_t k = touchPlaces.Insert(head.key, uint32_t(touches.size()));
         if (k == touches.size()) {
-            Touch t;
+            Touch& t = touches.emplace_back();
             t.key = head.key;
             t.a = head.a;
             t.b = head.b;
             t.trigger = t.a->collider->isTrigger() || t.b->collider->isTrigger();
             t.firstRun = t.lastRun = run;
-            touches.push_back(t);
         } else {
             runs[touches[k].lastRun].next = run;
             touches[k].lastRun = run;
@@ -114,11 +113,10 @@ void WorldImpl::CollectTouches() {
             for (uint32_t r = t.firstRun; r != PointRun::None; r = runs[r].next)
                 for (uint32_t k = runs[r].index; k < runs[r].index + runs[r].count; ++k) {
                     const RawPoint& p = points[k];
-                    ContactPoint cp = p.contact;
+                    ContactPoint& cp = contactPool.emplace_back(p.contact);
                     if (p.a != t.a) cp.normal = -cp.normal; // the same pair from the other side
                     cp.thisCollider = t.a->collider;
                     cp.otherCollider = t.b->collider;
-                    contactPool.push_back(cp);
                 }
         t.count = uint32_t(contactPool.size()) - t.first;
     }
@@ -147,12 +145,11 @@ void WorldImpl::BuildEvents() {
     // This step's pairs, in report order as the touches are; the touches' table places them.
     nextPairs.clear();
     for (const Touch& t : touches) {
-        PairState next;
+        PairState& next = nextPairs.emplace_back();
         next.key = t.key;
         next.a = t.a->collider;
         next.b = t.b->collider;
         next.trigger = t.trigger;
-        nextPairs.push_back(next);
     }
     pairs.swap(nextPairs);
     std::swap(pairPlaces, touchPlaces);
