@@ -10,6 +10,7 @@
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include <cstdint>
 #include <new>
 
 namespace engine::physics {
@@ -32,6 +33,9 @@ struct CompoundAlgorithm::ChildPass {
     btManifoldResult* out;
     btCollisionAlgorithm** children;
     btPersistentManifold* sharedManifold;
+    /// Children (of the first 64) whose box was found to meet the other shape's without any
+    /// reach: the closing sweep would find the same and keeps them without asking again.
+    uint64_t near = 0;
 
     void Process(int index) {
         const btCompoundShape& compound = CompoundOf(compoundWrap);
@@ -48,6 +52,7 @@ struct CompoundAlgorithm::ChildPass {
         max0 += btVector3(reach, reach, reach);
         otherWrap->getCollisionShape()->getAabb(otherWrap->getWorldTransform(), min1, max1);
         if (!TestAabbAgainstAabb2(min0, max0, min1, max1)) return;
+        if (reach == 0 && index < 64) near |= uint64_t(1) << index;
 
         btTransform preTransform = childTrans;
         if (compoundWrap->m_preTransform) preTransform = preTransform * *compoundWrap->m_preTransform;
@@ -183,11 +188,17 @@ void CompoundAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
             pass.Process(i);
     }
 
-    // Children no longer near the other shape let their algorithms go.
+    // Children no longer near the other shape let their algorithms go (the pass has just found
+    // some of them near, by the same boxes).
     btVector3 otherMin, otherMax;
-    otherWrap->getCollisionShape()->getAabb(otherWrap->getWorldTransform(), otherMin, otherMax);
+    bool otherBox = false;
     for (int i = 0; i < _children.size(); ++i) {
         if (!_children[i]) continue;
+        if (i < 64 && (pass.near >> i & 1)) continue;
+        if (!otherBox) {
+            otherWrap->getCollisionShape()->getAabb(otherWrap->getWorldTransform(), otherMin, otherMax);
+            otherBox = true;
+        }
         btVector3 min, max;
         compound.getChildShape(i)->getAabb(compoundWrap->getWorldTransform() * compound.getChildTransform(i),
                                            min, max);

@@ -15,8 +15,13 @@ constexpr float TouchDistance = 0.01f;
 
 void WorldImpl::ForgetPairs(const Collider& c) {
     uint64_t id = IdBits(c);
-    // Erasing keeps the others in key order.
+    // Erasing keeps the others in report order; their places move, so the table is made anew.
+    const size_t before = pairs.size();
     std::erase_if(pairs, [id](const PairState& p) { return p.key.a == id || p.key.b == id; });
+    if (pairs.size() == before) return;
+    pairPlaces.Clear(pairs.size());
+    for (size_t i = 0; i < pairs.size(); ++i)
+        pairPlaces.Insert(pairs[i].key, uint32_t(i));
 }
 
 ColliderEntry* WorldImpl::Resolve(const Proxy* p, int index) {
@@ -48,12 +53,12 @@ void WorldImpl::CollectTouches() {
             for (int j = 0; j < count; ++j) {
                 if (m->getContactPoint(j).getDistance() > TouchDistance) continue;
                 uint64_t ia = IdBits(*pa->single->collider), ib = IdBits(*pb->single->collider);
-                RawPoint p;
+                // Filled in place: a copy through the stack reads back what was just written
+                // there in pieces, which stalls.
+                RawPoint& p = points.emplace_back();
                 p.key = ia > ib ? PairKey{ib, ia} : PairKey{ia, ib};
                 p.a = pa->single;
                 p.b = pb->single;
-                p.order = uint32_t(points.size());
-                points.push_back(p);
                 break;
             }
             continue;
@@ -65,88 +70,67 @@ void WorldImpl::CollectTouches() {
             ColliderEntry* b = Resolve(pb, pt.m_index1);
             if (!a || !b || a == b) continue;
             uint64_t ia = IdBits(*a->collider), ib = IdBits(*b->collider);
-            RawPoint p;
+            RawPoint& p = points.emplace_back();
             p.key = ia > ib ? PairKey{ib, ia} : PairKey{ia, ib};
             p.a = a;
             p.b = b;
-            p.order = uint32_t(points.size());
             p.contact.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             p.contact.normal = FromBt(pt.m_normalWorldOnB);
             p.contact.separation = pt.getDistance();
-            points.push_back(p);
         }
     }
-    // One touch per pair: the points of a pair side by side, in the order Bullet gave them
-    // (a point's order is its place in `points`). The sort moves small keys, one for each run
-    // of a pair's points, not the points: runs do not overlap, so runs in (key, first place)
-    // order list the points in (key, place) order.
-    pointOrder.clear();
+    // One touch per pair, in the order of the pair's first point, with the pair's points side
+    // by side in the order Bullet gave them: runs of one pair's points are found through the
+    // table and chained.
+    touches.clear();
+    runs.clear();
+    touchPlaces.Clear(points.size()); // a touch for each point at most
     for (size_t i = 0; i < points.size();) {
         size_t end = i + 1;
         while (end < points.size() && points[end].key == points[i].key)
             ++end;
-        pointOrder.push_back({points[i].key, uint32_t(i), uint32_t(end - i)});
+        const uint32_t run = uint32_t(runs.size());
+        runs.push_back({uint32_t(i), uint32_t(end - i), PointRun::None});
+        const RawPoint& head = points[i];
+        const uint32_t k = touchPlaces.Insert(head.key, uint32_t(touches.size()));
+        if (k == touches.size()) {
+            Touch& t = touches.emplace_back();
+            t.key = head.key;
+            t.a = head.a;
+            t.b = head.b;
+            t.trigger = t.a->collider->isTrigger() || t.b->collider->isTrigger();
+            t.firstRun = t.lastRun = run;
+        } else {
+            runs[touches[k].lastRun].next = run;
+            touches[k].lastRun = run;
+        }
         i = end;
     }
-    std::sort(pointOrder.begin(), pointOrder.end(), [](const PointKey& x, const PointKey& y) {
-        return x.key < y.key || (x.key == y.key && x.index < y.index);
-    });
-    touches.clear();
     contactPool.clear();
-    for (size_t i = 0; i < pointOrder.size();) {
-        const RawPoint& head = points[pointOrder[i].index];
-        Touch t;
-        t.key = head.key;
-        t.a = head.a;
-        t.b = head.b;
-        t.order = head.order;
-        t.trigger = t.a->collider->isTrigger() || t.b->collider->isTrigger();
+    for (Touch& t : touches) {
         t.first = uint32_t(contactPool.size());
-        for (; i < pointOrder.size() && pointOrder[i].key == t.key; ++i) {
-            if (t.trigger) continue;
-            const PointKey& run = pointOrder[i];
-            for (uint32_t k = run.index; k < run.index + run.count; ++k) {
-                const RawPoint& p = points[k];
-                ContactPoint cp = p.contact;
-                if (p.a != t.a) cp.normal = -cp.normal; // the same pair from the other side
-                cp.thisCollider = t.a->collider;
-                cp.otherCollider = t.b->collider;
-                contactPool.push_back(cp);
-            }
-        }
+        if (!t.trigger)
+            for (uint32_t r = t.firstRun; r != PointRun::None; r = runs[r].next)
+                for (uint32_t k = runs[r].index; k < runs[r].index + runs[r].count; ++k) {
+                    const RawPoint& p = points[k];
+                    ContactPoint& cp = contactPool.emplace_back(p.contact);
+                    if (p.a != t.a) cp.normal = -cp.normal; // the same pair from the other side
+                    cp.thisCollider = t.a->collider;
+                    cp.otherCollider = t.b->collider;
+                }
         t.count = uint32_t(contactPool.size()) - t.first;
-        touches.push_back(t);
     }
-    // Touches sorted by key now; their order of report is the order of their first point. The
-    // orders are distinct places in `points`: laid out by place, they come out sorted.
-    constexpr uint32_t NoTouch = UINT32_MAX;
-    touchAtPoint.assign(points.size(), NoTouch);
-    for (size_t i = 0; i < touches.size(); ++i)
-        touchAtPoint[touches[i].order] = uint32_t(i);
-    touchOrder.clear();
-    for (uint32_t k : touchAtPoint)
-        if (k != NoTouch) {
-            touches[k].rank = uint32_t(touchOrder.size());
-            touchOrder.push_back(k);
-        }
 }
 
 void WorldImpl::BuildEvents() {
     events.clear();
     for (PairState& p : pairs)
         p.goesOn = false;
-    // Both lists are sorted by key: one walk finds each touch's previous pair.
-    size_t j = 0;
-    for (Touch& t : touches) {
-        while (j < pairs.size() && pairs[j].key < t.key)
-            ++j;
-        t.previous = j < pairs.size() && pairs[j].key == t.key ? int(j) : -1;
-    }
-    for (uint32_t k : touchOrder) {
-        const Touch& t = touches[k];
+    for (const Touch& t : touches) {
         Phase phase = Phase::Enter;
-        if (t.previous >= 0) {
-            PairState& prev = pairs[size_t(t.previous)];
+        const int64_t previous = pairPlaces.Find(t.key);
+        if (previous >= 0) {
+            PairState& prev = pairs[size_t(previous)];
             prev.goesOn = true;
             if (prev.trigger == t.trigger)
                 phase = Phase::Stay;
@@ -155,33 +139,24 @@ void WorldImpl::BuildEvents() {
         }
         events.push_back({phase, t.trigger, t.a->collider, t.b->collider, t.first, t.count});
     }
-    // The pairs that ended, in the order they were reported.
-    endedPairs.clear();
-    for (size_t i = 0; i < pairs.size(); ++i)
-        if (!pairs[i].goesOn) endedPairs.push_back(uint32_t(i));
-    std::sort(endedPairs.begin(), endedPairs.end(),
-              [this](uint32_t x, uint32_t y) { return pairs[x].rank < pairs[y].rank; });
-    for (uint32_t i : endedPairs) {
-        const PairState& p = pairs[i];
-        events.push_back({Phase::Exit, p.trigger, p.a, p.b, 0, 0});
-    }
-    // This step's pairs, in key order as the touches are.
+    // The pairs that ended, in the order they were reported (the order of the list).
+    for (const PairState& p : pairs)
+        if (!p.goesOn) events.push_back({Phase::Exit, p.trigger, p.a, p.b, 0, 0});
+    // This step's pairs, in report order as the touches are; the touches' table places them.
     nextPairs.clear();
     for (const Touch& t : touches) {
-        PairState next;
+        PairState& next = nextPairs.emplace_back();
         next.key = t.key;
         next.a = t.a->collider;
         next.b = t.b->collider;
         next.trigger = t.trigger;
-        next.rank = t.rank;
-        nextPairs.push_back(next);
     }
     pairs.swap(nextPairs);
+    std::swap(pairPlaces, touchPlaces);
 }
 
-namespace {
-
-void CallContactHook(Component& c, const Event& ev, Collider& other, const Collision* collision) {
+void WorldImpl::CallContactHook(Component& c, const Event& ev, Collider& other, const Collision* collision) {
+    ++hookCalls;
     if (ev.trigger) {
         if (ev.phase == Phase::Enter)
             c.OnTriggerEnter(other);
@@ -198,8 +173,6 @@ void CallContactHook(Component& c, const Event& ev, Collider& other, const Colli
             c.OnCollisionExit(*collision);
     }
 }
-
-} // namespace
 
 void WorldImpl::Deliver(SceneObject& target, const Event& ev, Collider& other, const Collision* collision,
                         const Ref<Collider>& self) {
@@ -233,16 +206,13 @@ Vec3 WorldImpl::ImpactVelocity(const Rigidbody* rb) {
     return rb->isKinematic() ? rb->velocity() : rb->_entry->velocityBeforeStep;
 }
 
-void WorldImpl::DeliverSide(const Event& ev, const Ref<Collider>& self, const Ref<Collider>& other,
-                            bool flipContacts) {
-    // Each side resolved once up to the first hook: nothing before it can destroy either.
-    Collider* mineCollider = self.get();
-    Collider* otherCollider = other.get();
-    if (!mineCollider || !mineCollider->_entry || !otherCollider || !otherCollider->_entry) return;
-    Rigidbody* body = mineCollider->attachedRigidbody();
+void WorldImpl::DeliverSide(const Event& ev, Collider& mine, Collider& other, const Ref<Collider>& self,
+                            const Ref<Collider>& otherRef, bool flipContacts) {
+    const uint64_t callsBefore = hookCalls;
+    Rigidbody* body = mine.attachedRigidbody();
     if (!ev.trigger) {
-        Rigidbody* theirs = otherCollider->attachedRigidbody();
-        collision.collider = otherCollider;
+        Rigidbody* theirs = other.attachedRigidbody();
+        collision.collider = &other;
         collision.rigidbody = theirs;
         collision.relativeVelocity = ImpactVelocity(body) - ImpactVelocity(theirs);
         // Into the list's kept memory: no allocation once it has held this many points.
@@ -254,18 +224,34 @@ void WorldImpl::DeliverSide(const Event& ev, const Ref<Collider>& self, const Re
                 std::swap(cp.thisCollider, cp.otherCollider);
             }
     }
-    SceneObject* own = &mineCollider->sceneObject();
+    SceneObject* own = &mine.sceneObject();
     SceneObject* bodyObject = body ? &body->sceneObject() : nullptr;
-    Deliver(*own, ev, *otherCollider, &collision, self);
-    // The hooks may have destroyed either side: asked again through the handles.
-    if (bodyObject && bodyObject != own && Live(self) && Live(other))
-        Deliver(*bodyObject, ev, *other, &collision, self);
+    Deliver(*own, ev, other, &collision, self);
+    if (!bodyObject || bodyObject == own) return;
+    Collider* theirs = &other;
+    if (hookCalls != callsBefore) {
+        // The hooks may have destroyed either side: asked again through the handles.
+        theirs = LiveCollider(otherRef);
+        if (!Live(self) || !theirs) return;
+    }
+    Deliver(*bodyObject, ev, *theirs, &collision, self);
 }
 
 void WorldImpl::Dispatch() {
+    // Each side resolved once, and again only after hooks have run: nothing else can destroy
+    // either.
     for (const Event& ev : events) {
-        DeliverSide(ev, ev.a, ev.b, false);
-        DeliverSide(ev, ev.b, ev.a, true);
+        Collider* a = LiveCollider(ev.a);
+        Collider* b = LiveCollider(ev.b);
+        if (!a || !b) continue;
+        const uint64_t callsBefore = hookCalls;
+        DeliverSide(ev, *a, *b, ev.a, ev.b, false);
+        if (hookCalls != callsBefore) {
+            a = LiveCollider(ev.a);
+            b = LiveCollider(ev.b);
+            if (!a || !b) continue;
+        }
+        DeliverSide(ev, *b, *a, ev.b, ev.a, true);
     }
 }
 

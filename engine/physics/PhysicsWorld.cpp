@@ -36,11 +36,10 @@ void WorldImpl::ReserveContacts(size_t colliderCount) {
     points.reserve(Points);
     contactPool.reserve(Points);
     collision.contacts.reserve(Points / 8);
-    for (auto* v : {&endedPairs, &touchOrder})
-        v->reserve(Pairs);
-    pointOrder.reserve(Points);
-    touchAtPoint.reserve(Points);
+    runs.reserve(Points);
     touches.reserve(Pairs);
+    touchPlaces.Reserve(Pairs);
+    pairPlaces.Reserve(Pairs);
     pairs.reserve(Pairs);
     nextPairs.reserve(Pairs);
     events.reserve(2 * Pairs);

@@ -12,6 +12,7 @@
 #include "DynamicsWorld.h"
 #include "EntryArena.h"
 #include "LayeredBroadphase.h"
+#include "PairTable.h"
 #include "Physics.h"
 #include "PhysicsEntries.h"
 #include "PooledDispatcher.h"
@@ -33,12 +34,6 @@ struct SyncItem {
     const Transform* transform = nullptr;
 };
 
-/// A pair of colliders by their object ids, the lower first.
-struct PairKey {
-    uint64_t a = 0, b = 0;
-    bool operator==(const PairKey&) const = default;
-    bool operator<(const PairKey& o) const { return a < o.a || (a == o.a && b < o.b); }
-};
 inline uint64_t IdBits(const Object& o) {
     return (uint64_t(o.id().generation) << 32) | o.id().index;
 }
@@ -48,16 +43,16 @@ struct RawPoint {
     PairKey key;
     ColliderEntry* a = nullptr;
     ColliderEntry* b = nullptr;
-    uint32_t order = 0;   // in Bullet's report
     ContactPoint contact; // normal as seen from a
 };
 
 /// A run of contact points of one pair side by side in the step's list of points (a manifold's
-/// points mostly are), by its first place and length, for sorting the points by pair.
-struct PointKey {
-    PairKey key;
+/// points mostly are), by its first place and length, and the pair's next run.
+struct PointRun {
+    static constexpr uint32_t None = UINT32_MAX;
     uint32_t index = 0;
     uint32_t count = 0;
+    uint32_t next = None;
 };
 
 /// One touching pair found after a step, with `a` as Bullet reported it first; its contact
@@ -67,10 +62,8 @@ struct Touch {
     ColliderEntry* a = nullptr;
     ColliderEntry* b = nullptr;
     bool trigger = false;
-    uint32_t order = 0;
-    uint32_t rank = 0; // place in the step's report order
+    uint32_t firstRun = 0, lastRun = 0; // its runs of points, in order
     uint32_t first = 0, count = 0;
-    int previous = -1; // the same pair in the previous step's list
 };
 
 struct PairState {
@@ -78,7 +71,6 @@ struct PairState {
     Ref<Collider> a, b;
     bool trigger = false;
     bool goesOn = false; // still touching in the step being built
-    uint32_t rank = 0;   // place in the report order of the step that found it
 };
 
 enum class Phase { Enter, Stay, Exit };
@@ -178,19 +170,19 @@ struct WorldImpl {
     /// Bodies the simulation moves, for the per-step loops that concern only them.
     SlotRegistry<BodyEntry*> dynamics;
 
-    std::vector<PairState> pairs;     // touching after the last step, by key
-    std::vector<uint32_t> endedPairs; // scratch: indices into pairs that ended, in report order
+    std::vector<PairState> pairs; // touching after the last step, in its report order
+    PairTable pairPlaces;         // each pair's place in `pairs`
     // Scratch of the step's bookkeeping, kept so that its memory is reused: a steady step
     // allocates nothing.
     std::vector<RawPoint> points;
-    std::vector<Touch> touches;         // report order
-    std::vector<uint32_t> touchOrder;   // indices into touches, in report order
-    std::vector<PointKey> pointOrder;   // the runs of points by pair
-    std::vector<uint32_t> touchAtPoint; // the touch whose first point is at each place
+    std::vector<Touch> touches; // report order: by their first point's place in `points`
+    PairTable touchPlaces;      // each touch's place in `touches`
+    std::vector<PointRun> runs; // the runs of points, in place order
     std::vector<ContactPoint> contactPool;
     std::vector<PairState> nextPairs;
     std::vector<Event> events;
     std::vector<Ref<Component>> receivers;
+    uint64_t hookCalls = 0; // contact hooks called so far
     Collision collision;
     uint64_t matrixVersion = UINT64_MAX;
 
@@ -310,20 +302,29 @@ struct WorldImpl {
     void ForgetPairs(const Collider& c);
     static ColliderEntry* Resolve(const Proxy* p, int index);
     void CollectTouches();
-    /// Merges this step's touches (by key) with the previous step's pairs (by key) into enter,
-    /// stay and exit events, in report order: this step's pairs as Bullet reported them, then
-    /// the pairs that ended in the order they were reported before.
+    /// Merges this step's touches with the previous step's pairs into enter, stay and exit
+    /// events, in report order: this step's pairs as Bullet reported them, then the pairs that
+    /// ended in the order they were reported before.
     void BuildEvents();
+    /// Calls the event's hook; counts the calls, so delivery knows when hooks have run.
+    void CallContactHook(Component& c, const Event& ev, Collider& other, const Collision* collision);
     /// Calls the event's hook on the components of `target`, from the world's own list of
     /// receivers (callbacks may add or remove components meanwhile).
     void Deliver(SceneObject& target, const Event& ev, Collider& other, const Collision* collision,
                  const Ref<Collider>& self);
     /// A dynamic body's velocity before the step that made the contact; a kinematic body's now.
     static Vec3 ImpactVelocity(const Rigidbody* rb);
-    void DeliverSide(const Event& ev, const Ref<Collider>& self, const Ref<Collider>& other,
-                     bool flipContacts);
+    /// One side's delivery: to `mine`'s object, then to its body's object. `mine` and `other`
+    /// are the live colliders behind `self` and `otherRef`.
+    void DeliverSide(const Event& ev, Collider& mine, Collider& other, const Ref<Collider>& self,
+                     const Ref<Collider>& otherRef, bool flipContacts);
     void Dispatch();
-    static bool Live(const Ref<Collider>& c) { return c && c->_entry; }
+    /// The collider behind a handle while it is alive and in this world, else nullptr.
+    static Collider* LiveCollider(const Ref<Collider>& c) {
+        Collider* p = c.get();
+        return p && p->_entry ? p : nullptr;
+    }
+    static bool Live(const Ref<Collider>& c) { return LiveCollider(c) != nullptr; }
 
     // ---- queries (PhysicsQueries.cpp) ----
 

@@ -2,7 +2,12 @@
 
 #include "physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace engine;
 
@@ -48,9 +53,161 @@ static_assert(HooksOf<CollisionCounterHeir>() & HookCollision);
 static_assert(!(HooksOf<CollisionCounterHeir>() & HookTrigger));
 static_assert(!(HooksOf<StepProbe>() & (HookTrigger | HookCollision)));
 
+/// A mover's trigger events as (phase letter, pair number), into a journal shared by all movers,
+/// in the order they arrive; zones are named "Z" and their number.
+struct PairJournal : Component {
+    std::vector<std::pair<char, int>>* journal = nullptr;
+    int mover = 0;
+    void Note(char phase, Collider& zone) {
+        journal->push_back({phase, mover * 1000 + std::stoi(zone.name().substr(1))});
+    }
+    void OnTriggerEnter(Collider& o) override { Note('E', o); }
+    void OnTriggerStay(Collider& o) override { Note('S', o); }
+    void OnTriggerExit(Collider& o) override { Note('X', o); }
+};
+
+/// Hears trigger events; when `spoils`, its first one destroys a collider of the pair (its own
+/// side's or the other's). Counts the calls, and the calls on a pair with a collider gone.
+struct PairSpoiler : Component {
+    bool spoils = false, ownSide = false;
+    Collider* ownCollider = nullptr; // the pair's collider on this component's side
+    int* calls = nullptr;
+    int* callsOnDeadPair = nullptr;
+    void OnTriggerEnter(Collider& other) override {
+        ++*calls;
+        if (other.IsDestroyed() || ownCollider->IsDestroyed()) ++*callsOnDeadPair;
+        if (!spoils) return;
+        spoils = false;
+        scene().Destroy(ownSide ? ownCollider : &other);
+    }
+};
+
 } // namespace
 
 class ContactEventTest : public PhysicsTest {};
+
+// A hook that destroys either collider of a pair ends the pair's event there: no later hook,
+// on the other side or on a body's object, hears it. Whichever side the step reports first,
+// some destroyer below hears before others do.
+TEST_F(ContactEventTest, DestroyingAColliderInAHookEndsItsEventThere) {
+    struct Case {
+        const char* name;
+        int spoiler; // 0 the zone, 1 the mover's collider object, 2 the mover's body object
+        bool ownSide;
+    };
+    const Case cases[] = {
+        {"zone destroys its own", 0, true},         {"zone destroys the mover's", 0, false},
+        {"mover destroys its own", 1, true},        {"mover destroys the zone's", 1, false},
+        {"mover's body destroys its own", 2, true}, {"mover's body destroys the zone's", 2, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        app->ResetScene();
+        SphereCollider* zone = Sphere("Zone", {0, 0, 0}, 1.0f, true);
+        SceneObject* body = Create("Body");
+        body->transform().SetPosition({0, 5, 0});
+        body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        SphereCollider* mover = Sphere("Mover", {0, 5, 0}, 0.5f, false, body);
+        int calls = 0, callsOnDeadPair = 0;
+        SceneObject* hearers[] = {&zone->sceneObject(), &mover->sceneObject(), body};
+        PairSpoiler* spoiler = nullptr;
+        for (int i = 0; i < 3; ++i) {
+            auto* h = hearers[i]->AddComponent<PairSpoiler>();
+            h->ownCollider = i == 0 ? static_cast<Collider*>(zone) : mover;
+            h->calls = &calls;
+            h->callsOnDeadPair = &callsOnDeadPair;
+            if (i == k.spoiler) {
+                h->spoils = true;
+                h->ownSide = k.ownSide;
+                spoiler = h;
+            }
+        }
+        PhysicsSteps(1);
+        ASSERT_EQ(calls, 0);
+        body->transform().SetPosition({0.3f, 0, 0});
+        PhysicsSteps(1);
+        EXPECT_FALSE(spoiler->spoils); // it heard
+        EXPECT_EQ(callsOnDeadPair, 0);
+        EXPECT_EQ(scene().FindSystem<PhysicsWorld>()->touchingPairCount(), 0u);
+    }
+}
+
+// Many pairs begin, go on and end in every step, some of them because a mover's collider is
+// switched off (its pairs end silently) and on again: each step, each pair hears exactly the
+// phase its touching before and now gives, and the pairs that ended are reported after the
+// others, in the order they were reported the step before.
+TEST_F(ContactEventTest, ManyPairsGetTheirPhaseAndEndsComeInTheirFormerOrder) {
+    constexpr int Movers = 40, Steps = 60;
+    for (int i = 0; i <= Movers; ++i)
+        Sphere("Z" + std::to_string(i), {2.0f * float(i), 0, 0}, 0.6f, true);
+    std::vector<std::pair<char, int>> journal;
+    std::vector<SphereCollider*> movers;
+    for (int i = 0; i < Movers; ++i) {
+        SphereCollider* m = Sphere("Mover", {0, 10, 0}, 0.45f); // apart from its neighbours
+        Body(m, true);
+        auto* j = m->sceneObject().AddComponent<PairJournal>();
+        j->journal = &journal;
+        j->mover = i;
+        movers.push_back(m);
+    }
+    PhysicsSteps(1);
+    ASSERT_TRUE(journal.empty());
+    // What each mover touched after the last step (zone numbers), and whether it is switched on.
+    std::vector<std::vector<int>> touched(Movers);
+    std::vector<bool> on(Movers, true);
+    std::vector<int> reportedBefore; // pairs heard last step, in order
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 24; };
+    for (int step = 0; step < Steps; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        std::vector<std::pair<char, int>> expected;
+        for (int i = 0; i < Movers; ++i) {
+            if (next() % 8 == 0) {
+                on[size_t(i)] = !on[size_t(i)];
+                movers[size_t(i)]->SetEnabled(on[size_t(i)]);
+            }
+            // Far above, inside its own zone, or between its zone and the next (touching both).
+            const unsigned where = next() % 3;
+            const float x = 2.0f * float(i) + (where == 2 ? 1.0f : 0.0f);
+            movers[size_t(i)]->transform().SetPosition({x, where == 0 ? 10.0f : 0.0f, 0});
+            std::vector<int> now;
+            if (on[size_t(i)] && where >= 1) now.push_back(i);
+            if (on[size_t(i)] && where == 2) now.push_back(i + 1);
+            std::vector<int>& before = touched[size_t(i)];
+            if (!on[size_t(i)]) before.clear(); // ended without a word
+            for (int z : now)
+                expected.push_back(
+                    {std::find(before.begin(), before.end(), z) != before.end() ? 'S' : 'E', i * 1000 + z});
+            for (int z : before)
+                if (std::find(now.begin(), now.end(), z) == now.end())
+                    expected.push_back({'X', i * 1000 + z});
+            before = now;
+        }
+        PhysicsSteps(1);
+        std::vector<std::pair<char, int>> heard = journal;
+        journal.clear();
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::pair<char, int>> sorted = heard;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(sorted, expected);
+        // Ends last, in their former order.
+        std::vector<int> ends, endsInFormerOrder;
+        size_t firstEnd = heard.size();
+        for (size_t k = 0; k < heard.size(); ++k)
+            if (heard[k].first == 'X') {
+                ends.push_back(heard[k].second);
+                firstEnd = std::min(firstEnd, k);
+            }
+        EXPECT_EQ(firstEnd, heard.size() - ends.size());
+        for (int pair : reportedBefore)
+            if (std::find(ends.begin(), ends.end(), pair) != ends.end()) endsInFormerOrder.push_back(pair);
+        EXPECT_EQ(ends, endsInFormerOrder);
+        reportedBefore.clear();
+        for (const auto& [phase, pair] : heard)
+            if (phase != 'X') reportedBefore.push_back(pair);
+    }
+    EXPECT_EQ(scene().FindSystem<PhysicsWorld>()->touchingPairCount(), reportedBefore.size());
+}
 
 // Components that override one contact hook, or have it from a base, hear it beside components
 // without contact hooks on the same object.
