@@ -105,6 +105,16 @@ public:
         return v;
     }
 
+    /// version(), for a caller that knows `ancestorVersion`, the version() of `ancestor` now:
+    /// the chain is climbed only up to it (all of it when `ancestor` is not above this one).
+    uint64_t VersionUnder(const Transform* ancestor, uint64_t ancestorVersion) const {
+        uint64_t v = _version;
+        const Transform* p = _parent;
+        for (; p && p != ancestor; p = p->_parent)
+            v += p->_version;
+        return p ? v + ancestorVersion : v;
+    }
+
 private:
     friend class Scene;
     void Touched() {

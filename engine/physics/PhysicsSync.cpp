@@ -179,10 +179,11 @@ inline void WorldImpl::SyncBody(BodyEntry& e) {
 inline void WorldImpl::SyncCollider(ColliderEntry& e) {
     if (!e.shape) return;
     const Transform& t = e.owner->transform();
-    uint64_t v = t.version();
+    BodyEntry* body = e.body;
+    // A rider comes right after its body, whose version was just brought up to date.
+    uint64_t v = body ? t.VersionUnder(&body->owner->transform(), body->version) : t.version();
     int layer = e.owner->layer();
     if (v == e.version && layer == e.layer) return;
-    BodyEntry* body = e.body;
     if (layer == e.layer && e.hasObject && body && v - body->version == e.offsetVersion &&
         e.bodyScaleVersion == body->scaleVersion) {
         // A rider of which only the body moved: placed from the body's pose.

@@ -509,6 +509,34 @@ TEST_F(SceneTest, WorldPlacementFollowsEveryChangeUpTheChain) {
     }
 }
 
+TEST_F(SceneTest, AVersionWorkedOutUnderAnAncestorIsTheVersion) {
+    auto* top = Create("top");
+    auto* body = Create("body", top);
+    auto* mid = Create("mid", body);
+    auto* rider = Create("rider", mid);
+    auto* other = Create("other");
+    for (SceneObject* o : {top, body, mid, rider, other})
+        for (int i = 0; i <= static_cast<int>(o->name().size()); ++i)
+            o->transform().SetLocalPosition({static_cast<float>(i), 0, 0});
+    const Transform& r = rider->transform();
+    struct Case {
+        const char* what;
+        const Transform* ancestor;
+    };
+    const Case cases[] = {
+        {"its parent", &mid->transform()},
+        {"above its parent", &body->transform()},
+        {"the top", &top->transform()},
+        {"not above it", &other->transform()},
+        {"itself", &r},
+        {"none", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(r.VersionUnder(c.ancestor, c.ancestor ? c.ancestor->version() : 0), r.version());
+    }
+}
+
 TEST_F(SceneTest, EachObjectsTransformStartsACacheLine) {
     // What a frame reads of a transform is then one line, not two.
     for (const char* name : {"a", "b", "c"}) {
