@@ -138,14 +138,15 @@ private:
     Quat _localRotation;
     Vec3 _localPosition;
     Vec3 _localScale{1.0f, 1.0f, 1.0f};
-    SceneObject& _owner;
-    std::vector<Transform*> _children;
     // The world placement last worked out and the version() it holds for: people's positions
     // are read several times a step (their own checks, the physics sync, the bot) between moves.
+    // All in the second cache line, so a world read touches two lines at most.
     mutable uint64_t _positionVersion = NoVersion;
     mutable uint64_t _rotationVersion = NoVersion;
     mutable Vec3 _worldPosition;
     mutable Quat _worldRotation;
+    SceneObject& _owner;
+    std::vector<Transform*> _children;
     static constexpr uint64_t NoVersion = ~uint64_t{0};
 };
 
