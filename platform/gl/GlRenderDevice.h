@@ -56,6 +56,9 @@ public:
         long long triangles = 0;
     };
     const FrameStats& lastFrame() const { return _stats; }
+    /// Whether each of the mesh's triangles has one normal at all three corners (a mesh of flat
+    /// faces, its vertices split along every edge), so that it can be lit once per triangle.
+    static bool HasFaceNormals(const engine::Mesh& mesh);
     bool gles() const { return _gles; }
 
 private:
@@ -66,6 +69,7 @@ private:
         uint64_t version = 0;
         GLsizei indexCount = 0;
         bool hasColors = false;
+        bool faceNormals = false; // HasFaceNormals
         uint64_t lastUsed = 0;
     };
     struct GpuTexture {
@@ -88,6 +92,7 @@ private:
         engine::Vec3 eye, toLight;
         engine::Color lightColor, ambient, fogColor;
         float fogEnd = 0.0f, fogScale = 0.0f;
+        float fogFree = 0.0f; // a fragment at most this far from the eye gets no fog
         bool fog = false;
     };
 
