@@ -6,8 +6,9 @@
 // straight into the output when that is its size, else into a framebuffer scaled up onto the output. Opaque
 // queues draw first, repeated meshes of one material as one instanced draw; blended queues follow back to
 // front. Each draw uses the program variant with just the features of its material and mesh (built on first
-// use); instances are model matrices in one buffer that is kept and refilled every frame. Meshes and textures
-// are uploaded when changed.
+// use): meshes of flat faces lit per vertex, no fog for a batch wholly nearer than the fog's start. Instances
+// are model matrices in one buffer that is kept and refilled every frame. Meshes and textures are uploaded
+// when changed.
 #include "GlFrameScaler.h"
 #include "GlFramebuffer.h"
 #include "GlParticleDrawer.h"
