@@ -1,10 +1,12 @@
 #include "GlRenderDevice.h"
 
+#include "core/Bounds.h"
 #include "core/Log.h"
 #include "core/Scene.h"
 #include "core/Screen.h"
 #include "render/Camera.h"
 #include "render/Light.h"
+#include "render/Mesh.h"
 #include "render/RenderMath.h"
 #include "render/RenderSettings.h"
 #include "render/RenderTexture.h"
@@ -31,6 +33,16 @@ bool ScalesUniformly(const glm::mat4& m) {
     return std::fabs(xx - yy) <= tolerance && std::fabs(xx - zz) <= tolerance &&
            std::fabs(glm::dot(x, y)) <= tolerance && std::fabs(glm::dot(x, z)) <= tolerance &&
            std::fabs(glm::dot(y, z)) <= tolerance;
+}
+
+/// The farthest any point of `bounds` lies from `eye` once placed by `model` (a bounding sphere's).
+float FarthestFrom(const Vec3& eye, const Bounds& bounds, const glm::mat4& model) {
+    const glm::vec4 c = model * glm::vec4(bounds.center.x, bounds.center.y, bounds.center.z, 1.0f);
+    const float stretch = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                              glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                              glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+    const glm::vec3 d = glm::vec3(c) - glm::vec3(eye.x, eye.y, eye.z);
+    return std::sqrt(glm::dot(d, d)) + bounds.extents.Magnitude() * stretch;
 }
 
 template <class T> void Fill(GLuint buffer, const std::vector<T>& data) {
@@ -151,6 +163,7 @@ GlRenderDevice::GpuMesh& GlRenderDevice::Upload(const Mesh& mesh) {
     } else {
         glDisableVertexAttribArray(GlAttrib::Uv);
     }
+    g.faceNormals = HasFaceNormals(mesh);
     g.hasColors = mesh.colors().size() == n;
     if (g.hasColors) {
         Fill(g.buffers[3], mesh.colors());
@@ -171,6 +184,23 @@ GlRenderDevice::GpuMesh& GlRenderDevice::Upload(const Mesh& mesh) {
     }
     glBindVertexArray(0);
     return g;
+}
+
+bool GlRenderDevice::HasFaceNormals(const Mesh& mesh) {
+    const std::vector<Vec3>& normals = mesh.normals();
+    const std::vector<int>& triangles = mesh.triangles();
+    if (normals.size() != mesh.vertices().size() || triangles.empty()) return false;
+    constexpr float Same = 1e-5f; // per component, on unit normals
+    auto alike = [](const Vec3& a, const Vec3& b) {
+        return std::fabs(a.x - b.x) <= Same && std::fabs(a.y - b.y) <= Same && std::fabs(a.z - b.z) <= Same;
+    };
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const int i = triangles[t], j = triangles[t + 1], k = triangles[t + 2];
+        const auto count = static_cast<int>(normals.size());
+        if (i < 0 || j < 0 || k < 0 || i >= count || j >= count || k >= count) return false;
+        if (!alike(normals[i], normals[j]) || !alike(normals[i], normals[k])) return false;
+    }
+    return true;
 }
 
 GLuint GlRenderDevice::Upload(const Texture* texture) {
@@ -433,6 +463,8 @@ void GlRenderDevice::DrawCamera(const FrameDrawList& frame, const CameraDraw& dr
     _camera.fog = lighting.fog && !flat;
     _camera.fogEnd = lighting.fogEndDistance;
     _camera.fogScale = 1.0f / std::max(lighting.fogEndDistance - lighting.fogStartDistance, 0.0001f);
+    // Where the fog's share (end − d) · scale is 1 or more: there the fog changes nothing.
+    _camera.fogFree = lighting.fogEndDistance - 1.0f / _camera.fogScale;
     _camera.fogColor = lighting.fogColor;
     glActiveTexture(GL_TEXTURE0);
 
@@ -460,8 +492,18 @@ void GlRenderDevice::DrawCamera(const FrameDrawList& frame, const CameraDraw& dr
         unsigned features = 0;
         if (m.mainTexture()) features |= ShaderFeature::Textured;
         if (g.hasColors) features |= ShaderFeature::VertexColors;
-        if (m.lit() && !flat) features |= ShaderFeature::Lit | (uneven ? ShaderFeature::NonUniformScale : 0u);
-        if (_camera.fog) features |= ShaderFeature::Fog;
+        if (m.lit() && !flat)
+            features |= ShaderFeature::Lit | (uneven ? ShaderFeature::NonUniformScale : 0u) |
+                        (g.faceNormals ? ShaderFeature::FaceLit : 0u);
+        // Fogged only where some of it may lie beyond the fog's start: a batch wholly nearer
+        // comes out the same without, and a software rasteriser pays for every value it
+        // interpolates per pixel.
+        if (_camera.fog) {
+            bool beyond = _camera.fogFree <= 0.0f;
+            for (size_t k = start; k < end && !beyond; ++k)
+                beyond = FarthestFrom(_camera.eye, first.mesh->bounds(), items[k].model) > _camera.fogFree;
+            if (beyond) features |= ShaderFeature::Fog;
+        }
         const GlProgram* p = Program(features);
         if (!p) {
             start = end;

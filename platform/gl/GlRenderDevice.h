@@ -6,8 +6,9 @@
 // straight into the output when that is its size, else into a framebuffer scaled up onto the output. Opaque
 // queues draw first, repeated meshes of one material as one instanced draw; blended queues follow back to
 // front. Each draw uses the program variant with just the features of its material and mesh (built on first
-// use); instances are model matrices in one buffer that is kept and refilled every frame. Meshes and textures
-// are uploaded when changed.
+// use): meshes of flat faces lit per vertex, no fog for a batch wholly nearer than the fog's start. Instances
+// are model matrices in one buffer that is kept and refilled every frame. Meshes and textures are uploaded
+// when changed.
 #include "GlFrameScaler.h"
 #include "GlFramebuffer.h"
 #include "GlParticleDrawer.h"
@@ -56,6 +57,9 @@ public:
         long long triangles = 0;
     };
     const FrameStats& lastFrame() const { return _stats; }
+    /// Whether each of the mesh's triangles has one normal at all three corners (a mesh of flat
+    /// faces, its vertices split along every edge), so that it can be lit once per triangle.
+    static bool HasFaceNormals(const engine::Mesh& mesh);
     bool gles() const { return _gles; }
 
 private:
@@ -66,6 +70,7 @@ private:
         uint64_t version = 0;
         GLsizei indexCount = 0;
         bool hasColors = false;
+        bool faceNormals = false; // HasFaceNormals
         uint64_t lastUsed = 0;
     };
     struct GpuTexture {
@@ -88,6 +93,7 @@ private:
         engine::Vec3 eye, toLight;
         engine::Color lightColor, ambient, fogColor;
         float fogEnd = 0.0f, fogScale = 0.0f;
+        float fogFree = 0.0f; // a fragment at most this far from the eye gets no fog
         bool fog = false;
     };
 

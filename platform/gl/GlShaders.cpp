@@ -12,7 +12,14 @@ layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProjection;
 #ifdef LIT
 layout(location = 1) in vec3 aNormal;
+#ifdef FACE_LIT
+uniform vec3 uLightDirection; // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+flat out vec3 vLight;
+#else
 out vec3 vNormal;
+#endif
 #endif
 #ifdef TEXTURED
 layout(location = 2) in vec2 aUv;
@@ -32,9 +39,16 @@ void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
 #ifdef LIT
 #ifdef NON_UNIFORM_SCALE
-    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+    vec3 normal = transpose(inverse(mat3(aModel))) * aNormal;
 #else
-    vNormal = mat3(aModel) * aNormal; // scaled, but the fragment normalizes
+    vec3 normal = mat3(aModel) * aNormal; // scaled, but normalized before use
+#endif
+#ifdef FACE_LIT
+    // Every vertex of a triangle has the triangle's normal: its light, worked out here, is the
+    // one each of its pixels would get, and goes to them uninterpolated.
+    vLight = uAmbient + uLightColor * max(dot(normalize(normal), uLightDirection), 0.0);
+#else
+    vNormal = normal;
 #endif
 #endif
 #ifdef TEXTURED
@@ -53,10 +67,14 @@ void main() {
 const char* FragmentBody = R"(
 uniform vec4 uColor;
 #ifdef LIT
+#ifdef FACE_LIT
+flat in vec3 vLight;
+#else
 in vec3 vNormal;
 uniform vec3 uLightDirection; // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#endif
 #endif
 #ifdef TEXTURED
 in vec2 vUv;
@@ -82,8 +100,12 @@ void main() {
     c *= texture(uMainTex, vUv);
 #endif
 #ifdef LIT
+#ifdef FACE_LIT
+    c.rgb *= vLight;
+#else
     float diffuse = max(dot(normalize(vNormal), uLightDirection), 0.0);
     c.rgb *= uAmbient + uLightColor * diffuse;
+#endif
 #endif
 #ifdef FOG
     c.rgb = mix(uFogColor, c.rgb, clamp((uFogRange.x - vDistance) * uFogRange.y, 0.0, 1.0));
@@ -121,6 +143,7 @@ std::string ShaderSource(bool vertexStage, bool gles, unsigned features) {
     if (features & ShaderFeature::Lit) text += "#define LIT\n";
     if (features & ShaderFeature::Fog) text += "#define FOG\n";
     if (features & ShaderFeature::NonUniformScale) text += "#define NON_UNIFORM_SCALE\n";
+    if (features & ShaderFeature::FaceLit) text += "#define FACE_LIT\n";
     return text + (vertexStage ? VertexBody : FragmentBody);
 }
 

@@ -15,7 +15,11 @@ struct ShaderFeature {
     static constexpr unsigned Lit = 4;              // ambient plus one directional light
     static constexpr unsigned Fog = 8;              // linear fog by distance from the eye
     static constexpr unsigned NonUniformScale = 16; // normals through the inverse transpose (lit only)
-    static constexpr unsigned Count = 32;           // variants, all bits combined
+    // Lit once per vertex and carried to the pixels flat, uninterpolated (lit only): for meshes whose
+    // triangles each have one normal at all three corners, where it gives every pixel the light the
+    // per-pixel variant would, with no normal to interpolate and normalize per pixel.
+    static constexpr unsigned FaceLit = 32;
+    static constexpr unsigned Count = 64; // variants, all bits combined
 };
 
 struct GlProgram {

@@ -13,6 +13,7 @@
 #include "render/RenderSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace engine;
 using platform::GlApi;
@@ -196,6 +197,66 @@ TEST_F(OffscreenRenderTest, LitNormalsStayTrueUnderUnevenScaleAndSkew) {
     }
 }
 
+TEST(GlFaceNormalsTest, OnlyMeshesOfFlatFacesCountAsLitOncePerTriangle) {
+    auto tilted = Mesh::CreateQuad(); // its corners' normals lean apart: a smooth surface
+    std::vector<Vec3> normals;
+    for (const Vec3& v : tilted->vertices())
+        normals.push_back(Vec3(v.x > 0 ? 0.6f : -0.6f, 0, -0.8f));
+    tilted->SetNormals(normals);
+    auto unlit = Mesh::CreateQuad();
+    unlit->SetNormals({});
+    struct Case {
+        const char* what;
+        std::shared_ptr<Mesh> mesh;
+        bool faceNormals;
+    };
+    const Case cases[] = {
+        {"cube", Resources::Load<Mesh>("Builtin/Cube"), true},
+        {"quad", Resources::Load<Mesh>("Builtin/Quad"), true},
+        {"sphere", Resources::Load<Mesh>("Builtin/Sphere"), false},
+        {"capsule", Resources::Load<Mesh>("Builtin/Capsule"), false},
+        {"quad with leaning normals", tilted, false},
+        {"quad without normals", unlit, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.mesh, nullptr);
+        EXPECT_EQ(GlRenderDevice::HasFaceNormals(*c.mesh), c.faceNormals);
+    }
+}
+
+TEST_F(OffscreenRenderTest, SmoothNormalsAreLitPerPixel) {
+    Open(GlApi::Desktop33);
+    // The light shines along +x. The quad faces the camera, its normals leaning from
+    // (−0.6, 0, −0.8) on its left edge to (0.6, 0, −0.8) on its right: interpolated and
+    // normalized per pixel, the light fades smoothly towards the middle. Lit once per triangle,
+    // each half of the quad would be one flat shade instead.
+    auto smooth = Mesh::CreateQuad();
+    std::vector<Vec3> normals;
+    for (const Vec3& v : smooth->vertices())
+        normals.push_back(Vec3(v.x > 0 ? 0.6f : -0.6f, 0, -0.8f));
+    smooth->SetNormals(normals);
+    constexpr float HalfWidth = 2.0f; // the quad scaled by 4
+    SceneObject* o = Create("Smooth");
+    o->transform().SetLocalScale(Vec3::One() * 2.0f * HalfWidth);
+    o->AddComponent<MeshFilter>()->SetMesh(smooth);
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(Make(ShaderKind::Lit, Color::White()));
+    Step();
+    // The camera is 5 in front with a 60° view: a pixel column's centre lies at
+    // x = ndc · 5 · tan 30°, a fraction x / HalfWidth of the way to the quad's edge.
+    auto expected = [&](int column) {
+        const float ndc = (static_cast<float>(column) + 0.5f) / (Size * 0.5f) - 1.0f;
+        const float f = ndc * 5.0f * std::tan(3.14159265f / 6.0f) / HalfWidth;
+        const Vec3 n = Vec3(0.6f * f, 0, -0.8f).Normalized();
+        return 0.2f + std::max(0.0f, Vec3::Dot(n, {-1, 0, 0}));
+    };
+    for (int column : {14, 18, 22, 27, 32, 40}) {
+        SCOPED_TRACE("column " + std::to_string(column));
+        const float v = expected(column);
+        ExpectColor(Pixel(column, 32), {v, v, v}, 0.03f);
+    }
+}
+
 TEST_F(OffscreenRenderTest, FogFadesByDistanceFromTheEye) {
     Open(GlApi::Desktop33);
     auto* env = scene().FindObject("Env")->GetComponent<RenderSettings>();
@@ -214,6 +275,20 @@ TEST_F(OffscreenRenderTest, FogFadesByDistanceFromTheEye) {
     env->fog = false;
     Step();
     ExpectColor(Pixel(32, 32), Color::White());
+}
+
+TEST_F(OffscreenRenderTest, FogReachesWhatExtendsPastItsStartThoughItsCentreIsNearer) {
+    Open(GlApi::Desktop33);
+    auto* env = scene().FindObject("Env")->GetComponent<RenderSettings>();
+    env->fog = true;
+    env->fogColor = Color::Blue();
+    env->fogStartDistance = 3;
+    env->fogEndDistance = 7;
+    // Its centre is 2.5 away, inside the start; its corners √(2² + 2² + 2.5²) away, past it.
+    Add("Wide", "Builtin/Quad", Make(ShaderKind::Unlit, Color::White()), {0, 0, -2.5f}, {}, 4.0f);
+    Step();
+    const float clear = (7.0f - std::sqrt(14.25f)) / (7.0f - 3.0f);
+    ExpectColor(Pixel(32, 32), {clear, clear, 1.0f});
 }
 
 TEST_F(OffscreenRenderTest, TextureTilingOffsetAndBrushScaleMatchTheCpuCompositor) {
