@@ -252,8 +252,11 @@ void Scene::Destroy(SceneObject* object) {
         for (size_t i = 0; i < o->_components.size(); ++i)
             DestroyComponentNow(o->_components[i].get());
     }
-    for (size_t k = begin; k < end; ++k)
+    for (size_t k = begin; k < end; ++k) {
         _destroyOrder[k]->MarkDestroyed();
+        // A destroyed transform writes no mirror: its owner may go before the object is freed.
+        _destroyOrder[k]->transform()._mirror = nullptr;
+    }
     // Leave the parent now, so the hierarchy no longer shows the object.
     Transform& leaving = object->transform();
     const uint64_t before = leaving.version();

@@ -598,9 +598,10 @@ TEST_F(SceneTest, AMirrorKeepsEveryLocalChangeAndHearsOfEveryChangeOfParent) {
         ExpectVec(mirror.scale, ct.localScale());
         EXPECT_EQ(mirror.reparented, step.reparented);
     }
-    mirror.reparented = false;
+    // Destroyed, it writes its mirror no more (whoever keeps the mirror may free it before the
+    // object itself is freed).
     scene().Destroy(c);
-    EXPECT_TRUE(mirror.reparented) << "destroyed, it left its parent";
+    EXPECT_EQ(ct.mirror(), nullptr);
     // Taken back, the mirror hears nothing more.
     auto* d = Create("d");
     LocalPose kept;
