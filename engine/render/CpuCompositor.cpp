@@ -2,6 +2,7 @@
 
 #include "RenderMath.h"
 #include "RenderTexture.h"
+#include "TexelReach.h"
 
 #include <algorithm>
 #include <array>
@@ -77,34 +78,12 @@ void Plot(uint8_t* p, Color c, bool blended) {
 /// Fills pixels whose centres lie inside the triangle; shared edges go to exactly one side
 /// (top-left rule), so touching triangles never blend a seam twice.
 /// Narrows a triangle's pixel box to the part where its texture coordinates can reach the
-/// visible texels (the pixels outside it would be left unchanged), with two pixels to spare.
-/// Texture coordinates are affine in screen space under an orthographic camera.
+/// visible texels (the pixels outside it would be left unchanged).
 void NarrowToVisible(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const Surface& s,
                      int& x0, int& x1, int& y0, int& y1) {
-    const Vec2 ta = s.TexCoord(a.uv), tb = s.TexCoord(b.uv), tc = s.TexCoord(c.uv);
-    // Screen offset per texture offset: P = [pb - pa, pc - pa] · [tb - ta, tc - ta]⁻¹.
-    const float e = tb.x - ta.x, f = tc.x - ta.x, g = tb.y - ta.y, h = tc.y - ta.y;
-    const float det = e * h - f * g;
-    if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return;
-    const float i00 = h / det, i01 = -f / det, i10 = -g / det, i11 = e / det;
-    const float px0 = b.x - a.x, px1 = c.x - a.x, py0 = b.y - a.y, py1 = c.y - a.y;
-    float minX = std::numeric_limits<float>::infinity(), maxX = -minX, minY = minX, maxY = -minX;
-    for (int k = 0; k < 4; ++k) {
-        const float du = ((k & 1) ? s.visibleHi.x : s.visibleLo.x) - ta.x;
-        const float dv = ((k & 2) ? s.visibleHi.y : s.visibleLo.y) - ta.y;
-        const float ku = i00 * du + i01 * dv, kv = i10 * du + i11 * dv; // weights of (pb - pa), (pc - pa)
-        const float x = a.x + px0 * ku + px1 * kv, y = a.y + py0 * ku + py1 * kv;
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return;
-    constexpr float Spare = 2.0f;
-    x0 = std::max(x0, static_cast<int>(std::max(std::floor(minX - Spare), -1.0f)));
-    x1 = std::min(x1, static_cast<int>(std::min(std::ceil(maxX + Spare), 1.0e9f)));
-    y0 = std::max(y0, static_cast<int>(std::max(std::floor(minY - Spare), -1.0f)));
-    y1 = std::min(y1, static_cast<int>(std::min(std::ceil(maxY + Spare), 1.0e9f)));
+    const Vec2 p[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+    const Vec2 t[3] = {s.TexCoord(a.uv), s.TexCoord(b.uv), s.TexCoord(c.uv)};
+    NarrowToTexCoords(p, t, s.visibleLo, s.visibleHi, x0, x1, y0, y1);
 }
 
 bool IsFinite(const Color& c) {
@@ -221,18 +200,10 @@ bool CompositorSurfaceOf(const Material& m, Surface& s) {
         std::isfinite(s.tint.b) && std::isfinite(s.tint.a)) {
         s.skipsTransparent = true;
         s.visible = s.texture->VisibleTexels();
-        const Texture& tex = *s.texture;
-        const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
-        if (tex.wrapMode == TextureWrap::Clamp && !s.visible.empty() && s.visible.x0 > 0 &&
-            s.visible.y0 > 0 && s.visible.x1 < tex.width() - 1 && s.visible.y1 < tex.height() - 1) {
-            // A sample reads columns floor(u·w − ½) and the next: below (x0 − 1)/w or above
-            // (x1 + 2)/w it stays clear of the visible columns by half a texel or more.
-            s.bounded = true;
-            s.visibleLo = {static_cast<float>(s.visible.x0 - 1) / tw,
-                           static_cast<float>(s.visible.y0 - 1) / th};
-            s.visibleHi = {static_cast<float>(s.visible.x1 + 2) / tw,
-                           static_cast<float>(s.visible.y1 + 2) / th};
-        }
+        // The compositor samples level 0 alone.
+        s.bounded = s.texture->wrapMode == TextureWrap::Clamp &&
+                    VisibleTexCoordBounds(s.visible, s.texture->width(), s.texture->height(), 0, s.visibleLo,
+                                          s.visibleHi);
     }
     return true;
 }

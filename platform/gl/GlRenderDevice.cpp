@@ -10,6 +10,7 @@
 #include "render/RenderMath.h"
 #include "render/RenderSettings.h"
 #include "render/RenderTexture.h"
+#include "render/TexelReach.h"
 #include "ui/UiSystem.h"
 
 #include <algorithm>
@@ -246,6 +247,75 @@ void GlRenderDevice::MarkDrawn(const Texture& texture, GpuTexture& g) {
     g.version = texture.version();
 }
 
+bool GlRenderDevice::BrushBox(const DrawItem& item, const Texture& texture, GpuTexture& g, const float uv[4],
+                              int width, int height, int box[4]) {
+    const Mesh& mesh = *item.mesh;
+    const Color tint = item.material->color();
+    // The GPU's copy must be the CPU's (its visible texels are read there), clamped, and the
+    // colours finite: a transparent sample of a finite colour blends to what is there.
+    if (texture.drawnOnDevice() || texture.wrapMode != TextureWrap::Clamp || mesh.uv().empty() ||
+        !std::isfinite(tint.r) || !std::isfinite(tint.g) || !std::isfinite(tint.b) || !std::isfinite(tint.a))
+        return false;
+    for (const Color& c : mesh.colors())
+        if (!std::isfinite(c.r) || !std::isfinite(c.g) || !std::isfinite(c.b) || !std::isfinite(c.a))
+            return false;
+    if (g.visibleFor != g.version) {
+        g.visible = texture.VisibleTexels();
+        g.visibleFor = g.version;
+    }
+    const glm::mat4 mvp = _camera.viewProjection * item.model;
+    const std::vector<Vec3>& vertices = mesh.vertices();
+    const std::vector<int>& triangles = mesh.triangles();
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    int x0 = width, x1 = -1, y0 = height, y1 = -1;
+    for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
+        Vec2 p[3], t[3];
+        for (int c = 0; c < 3; ++c) {
+            const auto i = static_cast<size_t>(triangles[k + static_cast<size_t>(c)]);
+            const glm::vec4 clip = mvp * glm::vec4(ToGlm(vertices[i]), 1.0f);
+            if (!(clip.w > 0.0f)) return false;
+            p[c] = {(clip.x / clip.w + 1.0f) * 0.5f * w, (clip.y / clip.w + 1.0f) * 0.5f * h};
+            const Vec2 m = mesh.uv()[i];
+            t[c] = {m.x * uv[0] + uv[2], m.y * uv[1] + uv[3]};
+        }
+        // The mip level the draw may sample: texels per pixel along x and y, bounded above.
+        const float e = p[1].x - p[0].x, f = p[2].x - p[0].x, gy = p[1].y - p[0].y, hy = p[2].y - p[0].y;
+        const float det = e * hy - f * gy;
+        if (!std::isfinite(det) || std::fabs(det) < 1e-6f) continue; // no pixels
+        const float du = t[1].x - t[0].x, dv = t[2].x - t[0].x, su = t[1].y - t[0].y, sv = t[2].y - t[0].y;
+        // [dt/dx dt/dy] = [t1 - t0, t2 - t0] · [p1 - p0, p2 - p0]⁻¹.
+        const float uX = (du * hy - dv * gy) / det, uY = (dv * e - du * f) / det;
+        const float vX = (su * hy - sv * gy) / det, vY = (sv * e - su * f) / det;
+        const float rho =
+            std::max(std::fabs(uX) * tw + std::fabs(vX) * th, std::fabs(uY) * tw + std::fabs(vY) * th);
+        int level = 0;
+        if (texture.hasMipChain() && texture.filterMode != TextureFilter::Point && rho > 1.0f)
+            level = std::min(static_cast<int>(std::ceil(std::log2(rho))) + 1, texture.mipmapCount() - 1);
+        Vec2 lo, hi;
+        if (!VisibleTexCoordBounds(g.visible, texture.width(), texture.height(), level, lo, hi)) return false;
+        int bx0 = static_cast<int>(std::floor(std::min({p[0].x, p[1].x, p[2].x})));
+        int bx1 = static_cast<int>(std::ceil(std::max({p[0].x, p[1].x, p[2].x})));
+        int by0 = static_cast<int>(std::floor(std::min({p[0].y, p[1].y, p[2].y})));
+        int by1 = static_cast<int>(std::ceil(std::max({p[0].y, p[1].y, p[2].y})));
+        NarrowToTexCoords(p, t, lo, hi, bx0, bx1, by0, by1);
+        if (bx0 > bx1 || by0 > by1) continue;
+        x0 = std::min(x0, bx0);
+        x1 = std::max(x1, bx1);
+        y0 = std::min(y0, by0);
+        y1 = std::max(y1, by1);
+    }
+    box[0] = std::max(x0, 0);
+    box[1] = std::max(y0, 0);
+    box[2] = std::min(x1, width - 1);
+    box[3] = std::min(y1, height - 1);
+    if (box[0] > box[2] || box[1] > box[3]) { // it changes no pixel: an empty box
+        box[0] = box[1] = 0;
+        box[2] = box[3] = -1;
+    }
+    return true;
+}
+
 GLuint GlRenderDevice::TargetFramebuffer(const Texture& target) {
     Upload(&target); // the CPU's texels, when they changed since this device last drew
     GpuTexture& g = _textures[target.uid()];
@@ -477,6 +547,7 @@ void GlRenderDevice::DrawCamera(const FrameDrawList& frame, const CameraDraw& dr
     glCullFace(GL_BACK);
     const Material* bound = nullptr;
     const GlProgram* used = nullptr;
+    float uvTransform[4] = {1, 1, 0, 0};
     for (size_t start = 0; start < itemCount;) {
         const DrawItem& first = items[start];
         size_t end = start + 1;
@@ -524,8 +595,12 @@ void GlRenderDevice::DrawCamera(const FrameDrawList& frame, const CameraDraw& dr
                 Vec2 tiling = m.mainTextureScale(), offset = m.mainTextureOffset();
                 float scale = m.brushScale();
                 scale = scale > 1e-4f ? scale : 1e-4f;
-                glUniform4f(p->textureTransform, tiling.x / scale, tiling.y / scale,
-                            (offset.x - 0.5f) / scale + 0.5f, (offset.y - 0.5f) / scale + 0.5f);
+                uvTransform[0] = tiling.x / scale;
+                uvTransform[1] = tiling.y / scale;
+                uvTransform[2] = (offset.x - 0.5f) / scale + 0.5f;
+                uvTransform[3] = (offset.y - 0.5f) / scale + 0.5f;
+                glUniform4f(p->textureTransform, uvTransform[0], uvTransform[1], uvTransform[2],
+                            uvTransform[3]);
                 glBindTexture(GL_TEXTURE_2D, Upload(m.mainTexture().get()));
             }
             if (m.blended()) {
@@ -550,7 +625,18 @@ void GlRenderDevice::DrawCamera(const FrameDrawList& frame, const CameraDraw& dr
                                   static_cast<GLsizei>(InstanceBytes),
                                   reinterpret_cast<const void*>(base + col * 4 * sizeof(float)));
         auto count = static_cast<GLsizei>(end - start);
+        // A brush on the paint rig's canvas: only the pixels its visible texels reach.
+        int box[4];
+        const Texture* texture = m.mainTexture().get();
+        const bool boxed =
+            flat && m.blended() && texture &&
+            BrushBox(first, *texture, _textures[texture->uid()], uvTransform, width, height, box);
+        if (boxed) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(box[0], box[1], box[2] - box[0] + 1, box[3] - box[1] + 1);
+        }
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        if (boxed) glDisable(GL_SCISSOR_TEST);
         ++_stats.drawCalls;
         _stats.instances += count;
         _stats.triangles += static_cast<long long>(g.indexCount / 3) * count;

@@ -85,6 +85,9 @@ private:
         const engine::Texture* texture = nullptr;
         std::weak_ptr<const void> lifetime;
         bool HoldsNewest() const { return texture && !lifetime.expired() && texture->drawnOnDevice(); }
+        // The texels of level 0 that are not wholly transparent, for the version uploaded.
+        engine::Texture::TexelRect visible;
+        uint64_t visibleFor = ~uint64_t{0};
     };
 
     /// What every program needs for the camera being drawn.
@@ -100,6 +103,12 @@ private:
     /// `flat`: the CPU compositor's rules (list order, no depth test, unlit, no fog).
     void DrawCamera(const engine::FrameDrawList& frame, const engine::CameraDraw& draw, int width,
                     int height);
+    /// The pixels of a `width` × `height` target that a flat camera's blended item, textured
+    /// with `texture` at texture coordinates uv · (uv[0], uv[1]) + (uv[2], uv[3]), can change: a
+    /// brush on a canvas-sized quad changes only those its visible texels reach (see
+    /// render/TexelReach.h). False when it may change any of its own.
+    bool BrushBox(const engine::DrawItem& item, const engine::Texture& texture, GpuTexture& g,
+                  const float uv[4], int width, int height, int box[4]);
     /// The framebuffer drawing into the target's GL texture (with a depth buffer), made on first use.
     GLuint TargetFramebuffer(const engine::Texture& target);
     /// After the device wrote the texture's GL copy.

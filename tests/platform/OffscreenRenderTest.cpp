@@ -346,6 +346,53 @@ TEST_F(OffscreenRenderTest, TextureTilingOffsetAndBrushScaleMatchTheCpuComposito
     }
 }
 
+TEST_F(OffscreenRenderTest, ABrushDrawnOnlyWhereItsVisibleTexelsReachChangesWhatAWholeDrawWould) {
+    Open(GlApi::Desktop33);
+    // A splat in the middle of a clamped, mip-mapped texture, blended over a canvas-sized quad:
+    // into a texture through an orthographic camera (drawn only where the splat can reach) and
+    // onto the screen (drawn whole), at brush scales that magnify it and that shrink it far
+    // enough for coarse mip levels, whose texels spread the splat further out.
+    camera->orthographic = true;
+    camera->orthographicSize = 0.5f;
+    auto target = std::make_shared<RenderTexture>(Size, Size);
+    auto* boxed = Create("Boxed")->AddComponent<Camera>();
+    boxed->transform().SetPosition({0, 0, -5});
+    boxed->orthographic = true;
+    boxed->orthographicSize = 0.5f;
+    boxed->backgroundColor = Color::Black();
+    boxed->SetTargetTexture(target);
+    auto splat = std::make_shared<Texture>(64, 64, true);
+    splat->wrapMode = TextureWrap::Clamp;
+    std::vector<Color> texels(64 * 64, Color(1, 1, 1, 0));
+    for (int y = 26; y < 38; ++y)
+        for (int x = 24; x < 36; ++x)
+            texels[static_cast<size_t>(y * 64 + x)] = Color(1, 0.5f, 0.2f, 1);
+    splat->SetPixels(texels);
+    splat->Apply(true);
+    auto m = Make(ShaderKind::UnlitTransparent, Color::White());
+    m->SetMainTexture(splat);
+    Add("Brush", "Builtin/Quad", m, {0, 0, 0});
+    for (float scale : {2.0f, 1.0f, 0.3f, 0.12f, 0.05f}) {
+        SCOPED_TRACE(testing::Message() << "brush scale " << scale);
+        m->SetFloat("_Scale", scale);
+        m->SetMainTextureOffset({0.1f, -0.05f});
+        Step();
+        std::vector<uint8_t> screen;
+        ASSERT_TRUE(device->ReadScreenPixels(0, 0, Size, Size, screen));
+        int differ = 0, lit = 0;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x) {
+                const Color whole = LoadTexel(screen.data() + 4 * static_cast<size_t>(y * Size + x));
+                const Color part = target->GetPixel(x, y);
+                lit += whole.r > 0.0f;
+                differ += std::fabs(whole.r - part.r) > 0.003f || std::fabs(whole.g - part.g) > 0.003f ||
+                          std::fabs(whole.b - part.b) > 0.003f;
+            }
+        EXPECT_GT(lit, 0) << "the splat shows";
+        EXPECT_EQ(differ, 0) << "pixels the boxed draw left otherwise than the whole one";
+    }
+}
+
 TEST_F(OffscreenRenderTest, TextureChangesShowAfterApply) {
     Open(GlApi::Desktop33);
     auto tex = std::make_shared<Texture>(2, 2, false);
