@@ -64,6 +64,19 @@ protected:
         r->SetSharedMaterial(std::move(m));
         return r;
     }
+    /// The screen camera and a second one into `target`, both orthographic and framing the unit
+    /// quad at the origin exactly.
+    Camera* FrameQuadOnScreenAndInto(const std::shared_ptr<RenderTexture>& target) {
+        camera->orthographic = true;
+        camera->orthographicSize = 0.5f;
+        auto* into = Create("IntoTexture")->AddComponent<Camera>();
+        into->transform().SetPosition({0, 0, -5});
+        into->orthographic = true;
+        into->orthographicSize = 0.5f;
+        into->backgroundColor = Color::Black();
+        into->SetTargetTexture(target);
+        return into;
+    }
     static std::shared_ptr<Material> Make(ShaderKind kind, Color color) {
         auto m = std::make_shared<Material>(kind);
         m->SetColor(color);
@@ -295,14 +308,8 @@ TEST_F(OffscreenRenderTest, TextureTilingOffsetAndBrushScaleMatchTheCpuComposito
     Open(GlApi::Desktop33);
     // The same quad, filling both views: the GL screen camera and an orthographic camera into
     // a texture, which the CPU compositor draws.
-    camera->orthographic = true;
-    camera->orthographicSize = 0.5f;
     auto target = std::make_shared<RenderTexture>(Size, Size);
-    auto* cpu = Create("Cpu")->AddComponent<Camera>();
-    cpu->transform().SetPosition({0, 0, -5});
-    cpu->orthographic = true;
-    cpu->orthographicSize = 0.5f;
-    cpu->SetTargetTexture(target);
+    Camera* cpu = FrameQuadOnScreenAndInto(target);
     auto stripes = std::make_shared<Texture>(4, 1, false);
     stripes->filterMode = TextureFilter::Point;
     const Color colors[] = {Color::Red(), Color::Green(), Color::Blue(), Color::White()};
@@ -352,15 +359,8 @@ TEST_F(OffscreenRenderTest, ABrushDrawnOnlyWhereItsVisibleTexelsReachChangesWhat
     // into a texture through an orthographic camera (drawn only where the splat can reach) and
     // onto the screen (drawn whole), at brush scales that magnify it and that shrink it far
     // enough for coarse mip levels, whose texels spread the splat further out.
-    camera->orthographic = true;
-    camera->orthographicSize = 0.5f;
     auto target = std::make_shared<RenderTexture>(Size, Size);
-    auto* boxed = Create("Boxed")->AddComponent<Camera>();
-    boxed->transform().SetPosition({0, 0, -5});
-    boxed->orthographic = true;
-    boxed->orthographicSize = 0.5f;
-    boxed->backgroundColor = Color::Black();
-    boxed->SetTargetTexture(target);
+    FrameQuadOnScreenAndInto(target);
     auto splat = std::make_shared<Texture>(64, 64, true);
     splat->wrapMode = TextureWrap::Clamp;
     std::vector<Color> texels(64 * 64, Color(1, 1, 1, 0));
