@@ -227,7 +227,7 @@ void RenderList::CollectRigs(RenderRegistry& registry, const Camera& camera, con
             meets = frustum.Meets(center, rig->reach() * scale);
         }
         if (!meets) {
-            rig->ReleaseMirrors();
+            rig->Undrawn(_build);
             continue;
         }
         _visibleRigs.push_back(VisibleRig{rig, rootWorld, _lod.Level(center, rig->detailRadius() * scale)});
@@ -242,6 +242,7 @@ void RenderList::CollectRigs(RenderRegistry& registry, const Camera& camera, con
         if (!rig.Prepare(_strays)) continue;
         if (k + 2 < _visibleRigs.size()) _visibleRigs[k + 2].rig->Prefetch();
         if (_rigWorld.size() < rig.nodeCount()) _rigWorld.resize(rig.nodeCount() * 2);
+        rig.Drawn(_build);
         if (!rig.Pose(_visibleRigs[k].rootWorld, _rigWorld.data(), _rigScratch.data())) {
             // A node has another parent: laid out again, parts no longer below the root leave.
             rig.Restale();

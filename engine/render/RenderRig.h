@@ -8,9 +8,10 @@
 //
 // While a rig is drawn, its nodes' transforms mirror their local placements into one block the
 // rig keeps (Transform::MirrorTo), so that a frame reads that block, not the transforms scattered
-// among the scene's objects. Out of view the rig gives the mirrors back (a crowd posed where
-// no camera sees it writes each bone once, not twice); a rig with a node that keeps another
-// mirror reads the transforms.
+// among the scene's objects. Out of view for a whole build the rig gives the mirrors back (a
+// crowd posed where no camera sees it writes each bone once, not twice; a camera that sees only
+// some other corner, like the paint rig's, takes nothing away from one the main camera draws);
+// a rig with a node that keeps another mirror reads the transforms.
 #include "core/Ref.h"
 #include "core/Transform.h"
 
@@ -52,7 +53,14 @@ public:
     /// pass over every rig reads both).
     void PrefetchSelf() const;
     void PrefetchRoot() const;
-    /// Out of view: the nodes stop mirroring into the block (Pose starts them again).
+    /// Drawn in build `build` of a render list (Pose starts the mirrors).
+    void Drawn(uint64_t build) { _drawnIn = build; }
+    /// Out of view in build `build`: unless drawn in it or the one before, the nodes stop
+    /// mirroring into the block.
+    void Undrawn(uint64_t build) {
+        if (_mirrored && _drawnIn + 1 < build) ReleaseMirrors();
+    }
+    /// The nodes stop mirroring into the block.
     void ReleaseMirrors();
     /// Asks for what Pose reads ahead of it.
     void Prefetch() const;
@@ -127,6 +135,7 @@ private:
     std::vector<Slot> _slots;                // by node
     bool _mirrored = false;                  // the nodes' transforms keep `_slots` current
     bool _rootOnTop = false;                 // the root had no parent when laid out
+    uint64_t _drawnIn = 0;                   // the render list build that last drew it
     std::vector<Ref<SceneObject>> _nodeRefs; // to check the nodes once objects were destroyed
     struct PartPlace {
         uint32_t node = 0;

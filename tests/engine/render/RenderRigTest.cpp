@@ -335,9 +335,21 @@ TEST(RenderRig, ARigHandsItsBonesMirrorsBackAndPosesBonesMirroredElsewhereToo) {
     ExpectDrawnWhereTheyAre(list, {p.body, p.head, p.hat, q.body, q.head, q.hat});
     ExpectVec(elsewhere.position, q.neck->localPosition());
 
-    // Out of view the bones mirror nothing (posing them there writes each once); back in view
-    // they mirror again, and the person is drawn as posed meanwhile.
+    // A second camera of the same build that sees nothing of the person takes nothing away.
+    auto* aside = scene.CreateObject("Aside")->AddComponent<Camera>();
+    aside->transform().SetPosition({500, 0, -10});
+    for (int build = 0; build < 3; ++build) {
+        list.Begin();
+        list.Append(scene, *camera);
+        list.Append(scene, *aside);
+        list.End();
+    }
+    EXPECT_NE(p.spine->mirror(), nullptr);
+    aside->SetEnabled(false);
+    // Out of view for a whole build the bones mirror nothing (posing them there writes each
+    // once); back in view they mirror again, and the person is drawn as posed meanwhile.
     p.root->transform().SetPosition({0, 0, -30});
+    list.Build(scene, *camera);
     list.Build(scene, *camera);
     EXPECT_EQ(p.spine->mirror(), nullptr);
     p.spine->SetLocalEulerAngles({0, 45, 0});
